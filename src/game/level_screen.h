@@ -1,0 +1,9 @@
+// The level set-up screen and the play-field and panel redraws.
+#pragma once
+
+#include "game/state.h"
+
+void show_level_setup(GameState& s);
+void draw_play_field(const GameState& s);
+void redraw_score(const GameState& s);
+void redraw_lives(const GameState& s);

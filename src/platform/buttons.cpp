@@ -1,0 +1,119 @@
+#include "platform/buttons.h"
+
+#include "platform/device.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+SDL_Joystick* joystick = nullptr;
+
+// The state fetched by the last poll; reads between polls see only this.
+static uint8_t button_snapshot[BTN_COUNT];
+
+void open_joystick()
+{
+    joystick = SDL_JoystickOpen(0);
+}
+
+void poll_buttons()
+{
+    if (platform_edges && platform_edges->poll)
+        platform_edges->poll(button_snapshot);
+}
+
+bool button_pressed(int i)
+{
+    return i >= 0 && i < BTN_COUNT && button_snapshot[i] != 0;
+}
+
+void release_all_buttons()
+{
+    std::memset(button_snapshot, 0, sizeof button_snapshot);
+}
+
+static bool any_wait_button()
+{
+    return button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B);
+}
+
+void wait_for_button()
+{
+    while (!any_wait_button()) {
+        poll_buttons();
+        (void)std::rand();
+    }
+    while (any_wait_button()) {
+        poll_buttons();
+        (void)std::rand();
+    }
+}
+
+#ifdef VELO_GP2X
+
+void device_poll(uint8_t buttons[BTN_COUNT])
+{
+    SDL_JoystickUpdate();
+    for (int i = 0; i < BTN_COUNT; ++i)
+        buttons[i] = joystick ? SDL_JoystickGetButton(joystick, i) : 0;
+}
+
+#else
+
+namespace {
+
+struct KeyBinding {
+    SDLKey key;
+    int button;
+};
+
+constexpr KeyBinding KEY_BINDINGS[] = {
+    {SDLK_UP, BTN_UP},          {SDLK_DOWN, BTN_DOWN},       {SDLK_LEFT, BTN_LEFT},
+    {SDLK_RIGHT, BTN_RIGHT},    {SDLK_z, BTN_A},             {SDLK_x, BTN_B},
+    {SDLK_RETURN, BTN_START},   {SDLK_KP_ENTER, BTN_START},  {SDLK_BACKSPACE, BTN_SELECT},
+    {SDLK_ESCAPE, BTN_L},       {SDLK_TAB, BTN_R},           {SDLK_PLUS, BTN_VOLUP},
+    {SDLK_EQUALS, BTN_VOLUP},   {SDLK_KP_PLUS, BTN_VOLUP},   {SDLK_MINUS, BTN_VOLDOWN},
+    {SDLK_KP_MINUS, BTN_VOLDOWN},
+};
+
+// A desktop pad's buttons in the usual order of face, shoulder and menu buttons.
+constexpr int PAD_BUTTONS[] = {BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, BTN_SELECT, BTN_START};
+
+constexpr Sint16 STICK_DEAD_ZONE = 16000;
+
+} // namespace
+
+void device_poll(uint8_t buttons[BTN_COUNT])
+{
+    std::memset(buttons, 0, BTN_COUNT);
+    SDL_JoystickUpdate();
+    pump_platform_events();
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    for (const KeyBinding& k : KEY_BINDINGS)
+        if (keys[k.key])
+            buttons[k.button] = 1;
+    if (!joystick)
+        return;
+    int pad_buttons = SDL_JoystickNumButtons(joystick);
+    for (int i = 0; i < pad_buttons && i < int(sizeof PAD_BUTTONS / sizeof PAD_BUTTONS[0]); ++i)
+        if (PAD_BUTTONS[i] >= 0 && SDL_JoystickGetButton(joystick, i))
+            buttons[PAD_BUTTONS[i]] = 1;
+    if (SDL_JoystickNumHats(joystick) > 0) {
+        Uint8 hat = SDL_JoystickGetHat(joystick, 0);
+        if (hat & SDL_HAT_UP) buttons[BTN_UP] = 1;
+        if (hat & SDL_HAT_DOWN) buttons[BTN_DOWN] = 1;
+        if (hat & SDL_HAT_LEFT) buttons[BTN_LEFT] = 1;
+        if (hat & SDL_HAT_RIGHT) buttons[BTN_RIGHT] = 1;
+    }
+    if (SDL_JoystickNumAxes(joystick) >= 2) {
+        Sint16 ax = SDL_JoystickGetAxis(joystick, 0);
+        Sint16 ay = SDL_JoystickGetAxis(joystick, 1);
+        if (ax < -STICK_DEAD_ZONE) buttons[BTN_LEFT] = 1;
+        if (ax > STICK_DEAD_ZONE) buttons[BTN_RIGHT] = 1;
+        if (ay < -STICK_DEAD_ZONE) buttons[BTN_UP] = 1;
+        if (ay > STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
+    }
+}
+
+#endif

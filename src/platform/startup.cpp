@@ -1,0 +1,88 @@
+#include "platform/startup.h"
+
+#include "game/frame_loop.h"
+#include "game/state.h"
+#include "game/title.h"
+#include "platform/sheets.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+constexpr Uint32 INIT_FLAGS = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+constexpr int MUSIC_VOLUME_AT_START = 20;
+
+static SDL_Surface* load_sheet(const char* file)
+{
+    SDL_Surface* sheet = SDL_LoadBMP_RW(SDL_RWFromFile(file, "rb"), 1);
+    if (!sheet)
+        std::fprintf(stderr, "velo: cannot load %s: %s\n", file, SDL_GetError());
+    return sheet;
+}
+
+static void key_black(SDL_Surface* sheet)
+{
+    if (sheet)
+        SDL_SetColorKey(sheet, SDL_SRCCOLORKEY, SDL_MapRGB(sheet->format, 0, 0, 0));
+}
+
+void return_to_menu()
+{
+    SDL_Quit();
+    if (chdir(LAUNCHER_DIR) == 0)
+        execl(LAUNCHER_PATH, "gp2xmenu", static_cast<char*>(nullptr));
+}
+
+int run_program(const PlatformEdges& edges)
+{
+    platform_edges = &edges;
+    static GameState state;
+    bool init_failed = false;
+    std::string failure;
+
+    if (SDL_Init(INIT_FLAGS) < 0) {
+        init_failed = true;
+        failure = std::string("SDL_Init: ") + SDL_GetError();
+    }
+    open_audio();
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
+    if (!screen) {
+        if (!init_failed)
+            failure = std::string("SDL_SetVideoMode: ") + SDL_GetError();
+        init_failed = true;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    font_sheet = load_sheet("velodat/fontn.dat");
+    if (screen) {
+        draw_text(105, 115, "Loading...");
+        flip_screen();
+    }
+    tile_sheet = load_sheet("velodat/chr.chr");
+    picture_sheet = load_sheet("velodat/logo.chr");
+    backdrop_sheet = load_sheet("velodat/bg.chr");
+    key_black(font_sheet);
+    key_black(tile_sheet);
+    key_black(picture_sheet);
+
+    if (init_failed) {
+        trace_startup_failed();
+        SDL_FreeSurface(font_sheet);
+        SDL_FreeSurface(tile_sheet);
+        font_sheet = nullptr;
+        tile_sheet = nullptr;
+        release_sound_for_exit(state);
+        return_to_menu();
+        std::fprintf(stderr, "velo: start-up failed (%s)\n", failure.c_str());
+        return 1;
+    }
+
+    state.music_volume = MUSIC_VOLUME_AT_START;
+    for (;;) {
+        run_intro(state);
+        run_level_loop(state);
+    }
+}

@@ -1,0 +1,14 @@
+// Digging and holes.
+#pragma once
+
+#include "game/state.h"
+
+constexpr int DIG_COST = 20;
+constexpr int HOLE_REFILL_AGE = 100;
+constexpr int DIG_LEFT = -1;
+constexpr int DIG_RIGHT = +1;
+
+void dig_hole(GameState& s, int side);
+// Ages every hole, refills those whose time is up, and counts the gold.
+int age_holes(GameState& s);
+void refill_all_holes(GameState& s);
