@@ -1,0 +1,73 @@
+#include "game/frame_loop.h"
+
+#include "game/level_screen.h"
+#include "game/outcomes.h"
+#include "platform/buttons.h"
+#include "platform/edges.h"
+#include "platform/sheets.h"
+#include "platform/sound.h"
+#include "rules/guards.h"
+#include "rules/holes.h"
+#include "rules/player.h"
+
+constexpr int FRAME_COUNT_WRAP = 100;
+
+void run_level_loop(GameState& s)
+{
+    do {
+        begin_level_pass(s);
+        show_level_setup(s);
+        finish_setup(s);
+        do {
+            run_frame(s);
+        } while (!s.attempt_over);
+    } while (!s.back_to_title);
+}
+
+static void test_guard_contact(GameState& s)
+{
+    for (int g = 0; g < GUARD_COUNT; ++g)
+        if (guard_on_player(s, g))
+            on_caught(s);
+}
+
+void run_frame(GameState& s)
+{
+    s.frame_count = uint8_t(s.frame_count + 1);
+    if (s.frame_count >= FRAME_COUNT_WRAP)
+        s.frame_count = 0;
+    if (button_pressed(BTN_A))
+        dig_hole(s, DIG_LEFT);
+    if (button_pressed(BTN_B))
+        dig_hole(s, DIG_RIGHT);
+    int gold_left = age_holes(s);
+    if (gold_left == 0)
+        on_level_cleared(s);
+    else
+        s.attempt_over = 0;
+    pick_up_gold(s);
+    if (s.tile_map[cell_index(s.player_col, s.player_row)] == TILE_BRICK)
+        on_buried(s);
+    test_guard_contact(s);
+    if (s.player_dead)
+        lose_life(s);
+    else if (button_pressed(BTN_SELECT))
+        on_give_up(s);
+    clamp_score(s);
+    redraw_score(s);
+    draw_play_field(s);
+    move_player(s);
+    apply_fall(s);
+    draw_player(s);
+    reaim_guards(s);
+    update_guards(s);
+    draw_guards(s);
+    step_volume(s);
+    if (button_pressed(BTN_L) || button_pressed(BTN_R)) {
+        s.back_to_title = 1;
+        s.attempt_over = 1;
+    }
+    flip_screen();
+    edge_frame_flipped(s);
+    poll_buttons();
+}

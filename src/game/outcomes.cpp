@@ -1,0 +1,116 @@
+#include "game/outcomes.h"
+
+#include "game/level_screen.h"
+#include "platform/buttons.h"
+#include "platform/edges.h"
+#include "platform/sheets.h"
+#include "platform/sound.h"
+#include "rules/holes.h"
+
+static void show_banner(const PictureRegion& banner)
+{
+    draw_picture(banner);
+    trace_banner(banner.name);
+    flip_screen();
+}
+
+void on_level_cleared(GameState& s)
+{
+    show_banner(PIC_LEVEL_CLEAR);
+    halt_music();
+    s.level_index += 1;
+    edge_pause(PAUSE_CLEAR_MS);
+    if (s.level_index == LEVEL_COUNT) {
+        show_ending(s);
+        return;
+    }
+    s.lives += 1;
+    if (s.lives >= LIVES_MAX)
+        s.lives = LIVES_MAX;
+    redraw_lives(s);
+    s.setup_mode = SETUP_LOAD;
+    s.player_falling = 0;
+    s.attempt_over = 1;
+}
+
+void show_ending(GameState& s)
+{
+    show_banner(PIC_ENDING);
+    halt_music();
+    edge_pause(PAUSE_CLEAR_MS);
+    wait_for_button();
+    s.back_to_title = 1;
+    s.setup_mode = SETUP_LOAD;
+    s.attempt_over = 1;
+}
+
+void on_buried(GameState& s)
+{
+    show_banner(PIC_CRUSHED);
+    edge_pause(PAUSE_OUTCOME_MS);
+    s.player_dead = 1;
+}
+
+void on_caught(GameState& s)
+{
+    show_banner(PIC_CAUGHT);
+    s.player_dead = 1;
+    edge_pause(PAUSE_OUTCOME_MS);
+}
+
+void on_give_up(GameState& s)
+{
+    show_banner(PIC_GIVE_UP);
+    halt_music();
+    edge_pause(PAUSE_OUTCOME_MS);
+    lose_life(s);
+}
+
+void lose_life(GameState& s)
+{
+    for (Guard& g : s.guards) {
+        g.falling = 0;
+        g.climbing = 0;
+        g.col = g.start_col;
+        g.row = g.start_row;
+    }
+    s.lives -= 1;
+    if (s.lives > 0)
+        redraw_lives(s);
+    refill_all_holes(s);
+    s.score -= LIFE_PENALTY;
+    if (s.lives < 0) {
+        game_over(s);
+        return;
+    }
+    s.player_col = s.player_start_col;
+    s.player_row = s.player_start_row;
+    s.setup_mode = SETUP_RETRY;
+    s.player_dead = 0;
+    s.player_sprite = SPR_PLAYER_FRONT;
+    s.attempt_over = 1;
+}
+
+void game_over(GameState& s)
+{
+    show_banner(PIC_GAME_OVER);
+    halt_music();
+    edge_pause(PAUSE_OUTCOME_MS);
+    halt_music();
+    wait_for_button();
+    s.player_col = s.player_start_col;
+    s.player_row = s.player_start_row;
+    s.player_dead = 0;
+    s.player_sprite = SPR_PLAYER_FRONT;
+    s.setup_mode = SETUP_NONE;
+    s.back_to_title = 1;
+    s.attempt_over = 1;
+}
+
+void clamp_score(GameState& s)
+{
+    if (s.score < 0)
+        s.score = 0;
+    if (s.score > SCORE_MAX)
+        s.score = SCORE_MAX;
+}
