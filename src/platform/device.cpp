@@ -4,17 +4,21 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 // Every duration in play is counted in frames, so the frame rate is the
 // game's speed: at 20 a hole stays open about five seconds and guards walk
 // about three cells a second, as on the handheld; at 60 it is unplayable.
-constexpr Uint32 PLAY_FRAMES_PER_SECOND = 20;
+constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // The intro's steps had no pace of their own; 60 a second makes the logo,
 // title and caption move the same on any machine.
-constexpr Uint32 TITLE_STEPS_PER_SECOND = 60;
-// Behind by more than this, the schedule starts afresh instead of hurrying.
-constexpr Uint32 RESYNC_PERIODS = 4;
+constexpr int TITLE_STEPS_PER_SECOND = 60;
+// Behind by more than this many periods, the schedule starts afresh
+// instead of hurrying to catch up.
+constexpr int RESYNC_PERIODS = 4;
 
 void pump_platform_events()
 {
@@ -26,26 +30,26 @@ void pump_platform_events()
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Pacer {
-    Uint32 deadline_ms = 0;
+    Clock::time_point deadline;
     bool started = false;
 };
 
-// Waits for an absolute schedule: next deadline = previous + period.
-void pace(Pacer& pacer, Uint32 period_ms)
+// An absolute schedule: each deadline is the previous one plus the period,
+// so the rate holds however long each frame's own work took.
+void pace(Pacer& pacer, int per_second)
 {
-    Uint32 now = SDL_GetTicks();
-    if (!pacer.started || Sint32(now - pacer.deadline_ms) > Sint32(RESYNC_PERIODS * period_ms)) {
-        pacer.deadline_ms = now;
+    const Clock::duration period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / per_second));
+    Clock::time_point now = Clock::now();
+    if (!pacer.started || now - pacer.deadline > RESYNC_PERIODS * period) {
+        pacer.deadline = now;
         pacer.started = true;
     }
-    pacer.deadline_ms += period_ms;
-    while (Sint32(pacer.deadline_ms - SDL_GetTicks()) > 0) {
-        pump_platform_events();
-        Uint32 left = pacer.deadline_ms - SDL_GetTicks();
-        if (Sint32(left) > 0)
-            SDL_Delay(left > 10 ? 10 : left);
-    }
+    pacer.deadline += period;
+    std::this_thread::sleep_until(pacer.deadline);
     pump_platform_events();
 }
 
@@ -54,14 +58,13 @@ Pacer title_pacer;
 
 void device_pause(int ms)
 {
-    Uint32 end = SDL_GetTicks() + Uint32(ms);
-    while (Sint32(end - SDL_GetTicks()) > 0) {
+    // Sliced, so the window stays responsive through the longer pauses.
+    constexpr auto SLICE = std::chrono::milliseconds(20);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        std::this_thread::sleep_until(std::min(end, now + SLICE));
         pump_platform_events();
-        Uint32 left = end - SDL_GetTicks();
-        if (Sint32(left) > 0)
-            SDL_Delay(left > 10 ? 10 : left);
     }
-    pump_platform_events();
     // A pause breaks the schedules; they start afresh after it.
     play_pacer.started = false;
     title_pacer.started = false;
@@ -69,12 +72,12 @@ void device_pause(int ms)
 
 void device_title_step_flipped(TitleFlip)
 {
-    pace(title_pacer, 1000 / TITLE_STEPS_PER_SECOND);
+    pace(title_pacer, TITLE_STEPS_PER_SECOND);
 }
 
 void device_frame_flipped(const GameState&)
 {
-    pace(play_pacer, 1000 / PLAY_FRAMES_PER_SECOND);
+    pace(play_pacer, PLAY_FRAMES_PER_SECOND);
 }
 
 } // namespace
