@@ -1,0 +1,112 @@
+// Small fixture maps and a button/sound seam for the rule tests.
+#pragma once
+
+#include "game/state.h"
+#include "platform/buttons.h"
+#include "platform/edges.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// Writes rows of text into the map with their top-left cell at (col0, row0):
+// '.' is TILE_EMPTY, a digit is that tile code. Cells past the edge are dropped.
+inline void place_rows(GameState& s, int col0, int row0, const std::vector<std::string>& rows)
+{
+    int row = row0;
+    for (const std::string& text : rows) {
+        for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+            int col = col0 + i;
+            if (col < 0 || col >= MAP_COLS || row < 0 || row >= MAP_ROWS)
+                continue;
+            char c = text[i];
+            s.tile_map[cell_index(col, row)] = c == '.' ? TILE_EMPTY : static_cast<uint8_t>(c - '0');
+        }
+        ++row;
+    }
+}
+
+// A map of `fill` everywhere but the given rows; the timers of any holes are
+// started at 1 so the map keeps the hole invariant.
+inline GameState make_state(uint8_t fill, int col0, int row0, const std::vector<std::string>& rows)
+{
+    GameState s;
+    std::memset(s.tile_map, fill, sizeof s.tile_map);
+    place_rows(s, col0, row0, rows);
+    for (int i = 0; i < MAP_CELLS; ++i)
+        s.dig_timer[i] = s.tile_map[i] == TILE_HOLE ? 1 : 0;
+    return s;
+}
+
+inline uint8_t tile(const GameState& s, int col, int row)
+{
+    return s.tile_map[cell_index(col, row)];
+}
+
+inline uint8_t held_buttons[BTN_COUNT];
+inline std::vector<std::string> effects_played;
+
+inline void poll_held(uint8_t buttons[BTN_COUNT])
+{
+    std::memcpy(buttons, held_buttons, BTN_COUNT);
+}
+
+inline void record_effect(const char* name)
+{
+    effects_played.push_back(name);
+}
+
+inline PlatformEdges make_test_edges()
+{
+    PlatformEdges e{};
+    e.poll = poll_held;
+    e.trace_sfx = record_effect;
+    return e;
+}
+
+inline const PlatformEdges TEST_EDGES = make_test_edges();
+
+// Installs the test edges for one test: buttons come from `hold`, effects
+// are recorded; the previous edges and an empty snapshot come back after.
+struct TestEdges {
+    const PlatformEdges* previous = platform_edges;
+
+    TestEdges()
+    {
+        platform_edges = &TEST_EDGES;
+        effects_played.clear();
+        hold({});
+    }
+    ~TestEdges()
+    {
+        release_all_buttons();
+        platform_edges = previous;
+    }
+    TestEdges(const TestEdges&) = delete;
+    TestEdges& operator=(const TestEdges&) = delete;
+
+    // The snapshot the next rule reads, as the end-of-frame poll would fetch it.
+    void hold(const std::vector<int>& buttons)
+    {
+        std::memset(held_buttons, 0, sizeof held_buttons);
+        for (int b : buttons)
+            held_buttons[b] = 1;
+        poll_buttons();
+    }
+};
+
+// The first draws of the random sequence that srand(seed) starts.
+inline std::vector<int> draws_after_seed(unsigned seed, int count)
+{
+    std::srand(seed);
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(std::rand());
+    std::srand(seed);
+    return out;
+}
+
+} // namespace fixture
