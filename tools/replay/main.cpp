@@ -1,0 +1,84 @@
+// velo-replay: runs the game with its buttons read from a script and writes
+// what it does as a trace.
+#include "options.h"
+#include "platform/startup.h"
+#include "replay_edges.h"
+#include "script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+constexpr size_t TRACE_BUFFER_BYTES = 1 << 20;
+
+static int command_line_fault(const std::string& message)
+{
+    std::fprintf(stderr, "velo-replay: %s\n", message.c_str());
+    return 2;
+}
+
+// Output paths are meant from where the tool was started, not from --data.
+static std::string from_start_dir(const std::string& start_dir, const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || start_dir.empty())
+        return path;
+    return start_dir + "/" + path;
+}
+
+int main(int argc, char** argv)
+{
+    ReplayOptions options;
+    std::string error;
+    if (!parse_command_line(argc, argv, options, error))
+        return command_line_fault(error + " (" + REPLAY_USAGE + ")");
+    if (options.help) {
+        std::printf("%s\n", REPLAY_USAGE);
+        return 0;
+    }
+
+    std::string text;
+    if (!read_script_text(options.script, text, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    static ReplaySession run;
+    if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    text = std::string();
+
+    if (!options.data_dir.empty()) {
+        char* cwd = getcwd(nullptr, 0);
+        std::string start_dir = cwd ? cwd : "";
+        std::free(cwd);
+        if (start_dir.empty())
+            return command_line_fault("cannot tell the current directory: " +
+                                      std::string(std::strerror(errno)));
+        options.trace_file = from_start_dir(start_dir, options.trace_file);
+        for (ReplayShot& shot : options.shots)
+            shot.file = from_start_dir(start_dir, shot.file);
+        if (chdir(options.data_dir.c_str()) != 0)
+            return command_line_fault("cannot enter " + options.data_dir + ": " +
+                                      std::strerror(errno));
+    }
+    plan_shots(run, options.shots);
+
+    if (!options.no_trace) {
+        run.trace = options.trace_file.empty() ? stdout : std::fopen(options.trace_file.c_str(), "w");
+        if (!run.trace)
+            return command_line_fault("cannot write " + options.trace_file + ": " +
+                                      std::strerror(errno));
+        std::setvbuf(run.trace, nullptr, _IOFBF, TRACE_BUFFER_BYTES);
+    }
+
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Comes back only when start-up failed and the launcher could not be
+    // started; the run is then over as the game's would be.
+    run_program(replay_edges(run));
+    return finish_failed_startup(run);
+}

@@ -1,0 +1,120 @@
+#include "options.h"
+
+namespace {
+
+// Far beyond any run, and small enough that no count can overflow.
+constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
+
+bool parse_shot(const std::string& spec, ReplayShot& shot, std::string& error)
+{
+    size_t colon = spec.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) {
+        error = "bad --shot '" + spec + "': expected N:FILE or end:FILE";
+        return false;
+    }
+    std::string when = spec.substr(0, colon);
+    shot.file = spec.substr(colon + 1);
+    if (when == "end") {
+        shot.at_end = true;
+        shot.frame = 0;
+        return true;
+    }
+    shot.at_end = false;
+    uint64_t frame = 0;
+    for (char c : when) {
+        if (c < '0' || c > '9') {
+            error = "bad --shot '" + spec + "': expected N:FILE or end:FILE";
+            return false;
+        }
+        frame = frame * 10 + uint64_t(c - '0');
+        if (frame > SHOT_FRAME_MAX)
+            break;
+    }
+    if (frame < 1 || frame > SHOT_FRAME_MAX) {
+        error = "--shot frame out of range '" + when + "'";
+        return false;
+    }
+    shot.frame = frame;
+    return true;
+}
+
+} // namespace
+
+bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
+                        std::string& error)
+{
+    options = ReplayOptions();
+    bool have_script = false;
+    bool have_data = false;
+    bool have_trace = false;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool is_option = !options_done && arg.size() > 1 && arg[0] == '-';
+        if (is_option && arg == "--") {
+            options_done = true;
+            continue;
+        }
+        if (is_option && (arg == "--help" || arg == "-h")) {
+            options.help = true;
+            continue;
+        }
+        if (is_option && arg == "--no-trace") {
+            options.no_trace = true;
+            continue;
+        }
+        if (is_option && (arg == "--data" || arg == "--trace" || arg == "--shot")) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = arg + " needs a value";
+                return false;
+            }
+            std::string value = argv[++i];
+            if (arg == "--data") {
+                if (have_data) {
+                    error = "--data given twice";
+                    return false;
+                }
+                have_data = true;
+                options.data_dir = value;
+            } else if (arg == "--trace") {
+                if (have_trace) {
+                    error = "--trace given twice";
+                    return false;
+                }
+                have_trace = true;
+                options.trace_file = value;
+            } else {
+                ReplayShot shot;
+                if (!parse_shot(value, shot, error))
+                    return false;
+                options.shots.push_back(shot);
+            }
+            continue;
+        }
+        if (is_option) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (have_script) {
+            error = "more than one script given ('" + options.script + "', '" + arg + "')";
+            return false;
+        }
+        have_script = true;
+        options.script = arg;
+    }
+    if (options.help)
+        return true;
+    if (have_trace && options.no_trace) {
+        error = "--trace and --no-trace together";
+        return false;
+    }
+    if (!have_script) {
+        error = "no script given";
+        return false;
+    }
+    if (options.script.empty()) {
+        error = "empty script name";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// velo-replay's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A screen shot to save: after the flip that ends frame `frame`, or at the
+// end of the run when `at_end` is set.
+struct ReplayShot {
+    bool at_end;
+    uint64_t frame;
+    std::string file;
+};
+
+struct ReplayOptions {
+    std::string script;
+    std::string data_dir; // empty: stay where started
+    std::string trace_file; // empty: standard output
+    bool no_trace = false;
+    bool help = false;
+    std::vector<ReplayShot> shots;
+};
+
+constexpr const char* REPLAY_USAGE =
+    "usage: velo-replay [--data DIR] [--trace FILE] [--no-trace] "
+    "[--shot N:FILE]... [--shot end:FILE] SCRIPT";
+
+// On a fault, error is one line without the program's name.
+bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
+                        std::string& error);

@@ -1,0 +1,23 @@
+// Input scripts: which buttons each poll of a replay finds held.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// COUNT polls in a row that all find the same buttons held.
+struct ScriptStretch {
+    uint32_t count;
+    uint32_t buttons; // bit i set: button i (a BTN_ index) held
+};
+
+constexpr uint32_t SCRIPT_COUNT_MAX = 100000000;
+
+// Reads a whole script; "-" is standard input. On failure, error is one line.
+bool read_script_text(const std::string& path, std::string& text, std::string& error);
+// The name a script's messages give it: "<stdin>" for "-".
+std::string script_display_name(const std::string& path);
+// Parses a whole script. On a fault, error is "NAME:LINE: message" and
+// stretches holds what came before it.
+bool parse_script(const std::string& text, const std::string& name,
+                  std::vector<ScriptStretch>& stretches, std::string& error);
