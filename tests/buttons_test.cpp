@@ -1,0 +1,157 @@
+// The button snapshot and the press-then-release wait, with scripted polls.
+#include "platform/buttons.h"
+
+#include "platform/device.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Held = std::vector<int>;
+
+// Each poll fetches the next scripted state. Past the script's end START and
+// nothing alternate, so a wait that polls too often still ends.
+std::vector<Held> poll_script;
+size_t polls_made = 0;
+
+void poll_from_script(uint8_t buttons[BTN_COUNT])
+{
+    std::memset(buttons, 0, BTN_COUNT);
+    if (polls_made < poll_script.size()) {
+        for (int b : poll_script[polls_made])
+            buttons[b] = 1;
+    } else if ((polls_made - poll_script.size()) % 2 == 0) {
+        buttons[BTN_START] = 1;
+    }
+    ++polls_made;
+}
+
+PlatformEdges make_script_edges()
+{
+    PlatformEdges e{};
+    e.poll = poll_from_script;
+    return e;
+}
+
+const PlatformEdges SCRIPT_EDGES = make_script_edges();
+
+struct ScriptedButtons {
+    const PlatformEdges* previous = platform_edges;
+    ScriptedButtons() { platform_edges = &SCRIPT_EDGES; }
+    ~ScriptedButtons()
+    {
+        release_all_buttons();
+        platform_edges = previous;
+    }
+    ScriptedButtons(const ScriptedButtons&) = delete;
+    ScriptedButtons& operator=(const ScriptedButtons&) = delete;
+
+    // `before` is what the last poll fetched; `then` what the next polls fetch.
+    void start(const Held& before, const std::vector<Held>& then)
+    {
+        poll_script = {before};
+        polls_made = 0;
+        poll_buttons();
+        poll_script = then;
+        polls_made = 0;
+    }
+};
+
+} // namespace
+
+TEST(buttons, reads_between_polls_see_the_last_polls_state)
+{
+    ScriptedButtons buttons;
+    buttons.start({BTN_A, BTN_UP}, {{}, {BTN_B}});
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_TRUE(button_pressed(BTN_A));
+        EXPECT_TRUE(button_pressed(BTN_UP));
+        EXPECT_FALSE(button_pressed(BTN_B));
+    }
+    EXPECT_EQ(polls_made, 0u) << "a read must not poll";
+
+    // Released and pressed again between polls: never seen.
+    poll_buttons();
+    EXPECT_FALSE(button_pressed(BTN_A));
+    poll_buttons();
+    EXPECT_TRUE(button_pressed(BTN_B));
+    EXPECT_FALSE(button_pressed(BTN_UP));
+
+    release_all_buttons();
+    EXPECT_FALSE(button_pressed(BTN_B));
+}
+
+TEST(buttons, indices_outside_the_pad_read_released)
+{
+    ScriptedButtons buttons;
+    Held all;
+    for (int i = 0; i < BTN_COUNT; ++i)
+        all.push_back(i);
+    buttons.start(all, {});
+    EXPECT_TRUE(button_pressed(0));
+    EXPECT_TRUE(button_pressed(BTN_COUNT - 1));
+    for (int i : {-1, BTN_COUNT, BTN_COUNT + 1, 1000, INT_MIN, INT_MAX})
+        EXPECT_FALSE(button_pressed(i)) << i;
+}
+
+TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
+{
+    struct WaitCase {
+        const char* name;
+        Held before;
+        std::vector<Held> polls;
+    };
+    // Each wait must take every poll of its script and no more.
+    const WaitCase cases[] = {
+        {"press then release", {}, {{}, {}, {BTN_A}, {BTN_A}, {}}},
+        {"START held when the wait begins", {BTN_START}, {{BTN_START}, {}}},
+        {"held when the wait begins, released at once", {BTN_B}, {{}}},
+        {"one poll sees the press", {}, {{BTN_B}, {}}},
+        {"other buttons do not end it", {BTN_SELECT},
+         {{BTN_L, BTN_R, BTN_UP, BTN_VOLUP}, {BTN_SELECT, BTN_DOWN, BTN_VOLDOWN}, {BTN_START}, {}}},
+        {"any of the three keeps it waiting for release", {BTN_A}, {{BTN_B}, {BTN_START}, {BTN_A, BTN_B}, {}}},
+        {"released while other buttons are held", {}, {{BTN_START, BTN_LEFT}, {BTN_LEFT}}},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedButtons buttons;
+        buttons.start(c.before, c.polls);
+        const unsigned seed = 12345;
+        std::srand(seed);
+        wait_for_button();
+        const int next_after_wait = std::rand();
+
+        EXPECT_EQ(polls_made, c.polls.size());
+        std::srand(seed);
+        for (size_t i = 0; i < c.polls.size(); ++i)
+            (void)std::rand();
+        EXPECT_EQ(next_after_wait, std::rand()) << "one rand() per pass";
+        EXPECT_FALSE(button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B));
+    }
+}
+
+TEST(buttons, without_a_pad_every_button_reads_released)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    if (SDL_NumJoysticks() > 0) {
+        SDL_Quit();
+        GTEST_SKIP() << "this machine has a joystick";
+    }
+    const PlatformEdges* previous = platform_edges;
+    platform_edges = &DEVICE_EDGES;
+    open_joystick();
+    EXPECT_EQ(joystick, nullptr);
+    poll_buttons();
+    for (int i = 0; i < BTN_COUNT; ++i)
+        EXPECT_FALSE(button_pressed(i)) << i;
+    platform_edges = previous;
+    SDL_Quit();
+    joystick = nullptr;
+}
