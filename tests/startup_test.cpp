@@ -1,0 +1,153 @@
+// The start-up failure path, run in the real game binary as a child process.
+#include "platform/sheets.h"
+#include "test_surfaces.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const SHEET_FILES[] = {"velodat/fontn.dat", "velodat/chr.chr", "velodat/logo.chr", "velodat/bg.chr"};
+
+// A scratch folder to start the game in, holding a stand-in launcher that
+// leaves a mark if anything runs it.
+struct StartFolder {
+    fs::path dir;
+    StartFolder()
+    {
+        char name[] = "/tmp/velo-startup-test-XXXXXX";
+        dir = mkdtemp(name);
+        std::ofstream(dir / "gp2xmenu") << "#!/bin/sh\ntouch '" << (dir / "launcher-ran").string() << "'\n";
+        chmod((dir / "gp2xmenu").c_str(), 0755);
+    }
+    ~StartFolder() { fs::remove_all(dir); }
+    StartFolder(const StartFolder&) = delete;
+    StartFolder& operator=(const StartFolder&) = delete;
+
+    bool launcher_ran() const { return fs::exists(dir / "launcher-ran"); }
+
+    // Blank sheets of their least sizes, so only the driver can fail.
+    void add_sheets() const
+    {
+        fs::create_directory(dir / "velodat");
+        const int sizes[][2] = {{FONT_SHEET_MIN_W, FONT_SHEET_MIN_H},
+                                {TILE_SHEET_MIN_W, TILE_SHEET_MIN_H},
+                                {PICTURE_SHEET_MIN_W, PICTURE_SHEET_MIN_H},
+                                {BACKDROP_SHEET_MIN_W, BACKDROP_SHEET_MIN_H}};
+        for (int i = 0; i < 4; ++i) {
+            SurfacePtr sheet = make_surface16(sizes[i][0], sizes[i][1]);
+            fill16(sheet.get(), 0);
+            ASSERT_EQ(SDL_SaveBMP(sheet.get(), (dir / SHEET_FILES[i]).c_str()), 0) << SDL_GetError();
+        }
+    }
+};
+
+struct GameExit {
+    bool exited = false;  // false: killed by a signal, or did not end
+    int status = -1;
+    std::vector<std::string> stderr_lines;
+};
+
+GameExit run_game_in(const fs::path& dir, const char* video_driver, const char* audio_driver)
+{
+    const fs::path err_path = dir / "stderr.txt";
+    const std::string path = dir.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr) ||
+            !freopen("/dev/null", "w", stdout))
+            _exit(127);
+        setenv("SDL_VIDEODRIVER", video_driver, 1);
+        setenv("SDL_AUDIODRIVER", audio_driver, 1);
+        setenv("PATH", path.c_str(), 1);
+        execl(VELO_GAME_PATH, "velo", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    GameExit result;
+    int wait_status = 0;
+    // A start that succeeds never ends; the failure path ends in well under this.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(child, &wait_status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            kill(child, SIGKILL);
+            waitpid(child, &wait_status, 0);
+            ADD_FAILURE() << "the game did not end";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.exited = WIFEXITED(wait_status);
+    result.status = result.exited ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    std::ifstream err(err_path);
+    for (std::string line; std::getline(err, line);)
+        result.stderr_lines.push_back(line);
+    return result;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::ostringstream out;
+    for (const std::string& l : lines)
+        out << l << '\n';
+    return out.str();
+}
+
+bool real_launcher_present()
+{
+    return access("/usr/gp2x/gp2xmenu", X_OK) == 0;
+}
+
+} // namespace
+
+TEST(startup, failed_video_exits_1_with_one_line_and_runs_no_launcher_from_here)
+{
+    if (real_launcher_present())
+        GTEST_SKIP() << "a real launcher would be started";
+    // With the dummy audio driver the mixer opens even though SDL_Init fails,
+    // so the failure path must close it without crashing.
+    for (const char* audio : {"dummy", "no-such-audio"}) {
+        SCOPED_TRACE(std::string("audio driver ") + audio);
+        StartFolder folder;
+        folder.add_sheets();
+        GameExit run = run_game_in(folder.dir, "no-such-video", audio);
+        EXPECT_TRUE(run.exited) << "status " << run.status << "\n" << joined(run.stderr_lines);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.stderr_lines.size(), 1u) << joined(run.stderr_lines);
+        EXPECT_NE(run.stderr_lines[0].find("SDL_Init"), std::string::npos) << run.stderr_lines[0];
+        EXPECT_FALSE(folder.launcher_ran());
+    }
+}
+
+TEST(startup, failure_path_names_each_missing_data_file_on_its_own_line)
+{
+    if (real_launcher_present())
+        GTEST_SKIP() << "a real launcher would be started";
+    StartFolder folder;
+    GameExit run = run_game_in(folder.dir, "no-such-video", "dummy");
+    EXPECT_TRUE(run.exited) << "status " << run.status;
+    EXPECT_EQ(run.status, 1);
+    for (const char* file : SHEET_FILES) {
+        int lines_naming = 0;
+        for (const std::string& line : run.stderr_lines)
+            lines_naming += line.find(file) != std::string::npos;
+        EXPECT_EQ(lines_naming, 1) << file << " in:\n" << joined(run.stderr_lines);
+    }
+    ASSERT_FALSE(run.stderr_lines.empty());
+    EXPECT_NE(run.stderr_lines.back().find("SDL_Init"), std::string::npos) << joined(run.stderr_lines);
+    EXPECT_FALSE(folder.launcher_ran());
+}
