@@ -58,6 +58,11 @@ const DigCase DIG_CASES[] = {
     {"on_row_29", 10, 29, {"..."}, 1, DIG_LEFT, false},
 };
 
+void PrintTo(const DigCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class rules_holes_digs : public testing::TestWithParam<DigCase> {};
 
 TEST_P(rules_holes_digs, dig_is_made_only_where_side_and_target_allow)

@@ -107,6 +107,11 @@ const MoveCase MOVE_CASES[] = {
      0, 1, SPRITE_UNTOUCHED, 0, 0},
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class rules_player_moves : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(rules_player_moves, one_frame_of_input_and_fall)
