@@ -157,7 +157,8 @@ void step_guard(GameState& s, int g_index)
     else
         climb_down(s, g);
 
-    // Off a rope toward a player below, whatever lies under it.
+    // Off a rope toward a player below, whatever lies under it; over stone it
+    // would end inside the stone, which no built-in map allows.
     if (tile_at_or_stone(s, g.col, g.row) == TILE_ROPE && g.row < pr)
         ++g.row;
     // Inside a brick: a hole refilled around it, or it dropped into one.
