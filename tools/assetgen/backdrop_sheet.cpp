@@ -12,6 +12,7 @@ struct Window {
 static const Window WIN_SCORE = {8, 79, 64, 15};    // digits at 10..69, 81..91
 static const Window WIN_LIVES = {8, 127, 64, 15};   // digit at 50..59, 129..139
 static const Window WIN_LEVEL = {8, 183, 64, 15};   // figure at 30..59, 185..195
+static const Window WIN_ALPHA = {38, 20, 16, 17};    // version mark at 41..50, 23..33
 
 static void field_night(Image& img, int ox, const Palette& p)
 {
@@ -169,7 +170,7 @@ static void panel(Image& img, int p_index, const Palette& p, const Image& tiles)
     const uint32_t inside = pal(p, "ink0");
     const uint32_t dark = mix(pal(p, "ink0"), pal(p, "ink1"), 60);
     const uint32_t light = p_index == 0 ? pal(p, "lavender") : pal(p, "wood");
-    for (const Window& w : {WIN_SCORE, WIN_LIVES, WIN_LEVEL}) inset_window(img, ox, oy, w, inside, dark, light);
+    for (const Window& w : {WIN_SCORE, WIN_LIVES, WIN_LEVEL, WIN_ALPHA}) inset_window(img, ox, oy, w, inside, dark, light);
 
     // "player x" before the lives digit, outside the patch the game restores
     copy_image(img, tiles, 7 * CELL_PX_SHEET, 0, CELL_PX_SHEET, CELL_PX_SHEET, ox + 16, oy + 130);

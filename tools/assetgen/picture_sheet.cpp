@@ -228,13 +228,14 @@ void panel_label(Image& img, const Fonts& f, const Palette& p, const PictureRegi
 
 void panel_head(Image& img, const Fonts& f, const Palette& p, const Theme& t)
 {
-    const PictureRegion& r = PIC_PANEL_TITLE;
+    // The plate stops above the version mark the game writes at (40, 23):
+    // that glyph sits on a socket in the panel backdrop instead.
+    PictureRegion r = PIC_PANEL_TITLE;
+    r.h = 21;
     plate(img, r, t, p);
-    Mask m = render_fit(f.display, 16, r.w - 14, 13, "VELO", 2);
+    Mask m = render_fit(f.display, 16, r.w - 14, 10, "VELO", 2);
     Lettering s = {pal(p, "goldshine"), pal(p, "gold"), pal(p, "outline"), 1, 0, 0, 0};
-    draw_lettering_centered(img, m, r.sx + r.w / 2, r.sy + 6, s);
-    // a dark pill for the version mark the game writes at (40, 23)
-    fill_rect(img, r.sx + 37, r.sy + 22, 16, 9, pal(p, "ink0"));
+    draw_lettering_centered(img, m, r.sx + r.w / 2, r.sy + (r.h - m.h) / 2, s);
 }
 
 void panel_foot(Image& img, const Palette& p, const Theme& t, const Image& tiles)

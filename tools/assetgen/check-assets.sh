@@ -1,0 +1,38 @@
+#!/bin/sh
+# Regenerates velodat/ and the contact sheet into a scratch directory and
+# compares them with the committed files. Exits 77 (skipped) when the asset
+# tools are not installed, except under CI, where that is a failure.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+for tool in abc2midi fluidsynth sox oggenc g++ pkg-config; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "asset tools missing ($tool): install tools/packages-assets.txt"
+        [ -n "${CI:-}" ] && exit 1
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT INT TERM
+"$here/make-assets.sh" "$tmp/velodat" --contact "$tmp/contact-sheet.png"
+
+status=0
+for f in "$tmp"/velodat/*; do
+    name=$(basename "$f")
+    if ! cmp -s "$f" "$root/velodat/$name"; then
+        echo "velodat/$name differs from what the sources give"
+        status=1
+    fi
+done
+for f in "$root"/velodat/*; do
+    name=$(basename "$f")
+    [ -f "$tmp/velodat/$name" ] || { echo "velodat/$name is not made by the generator"; status=1; }
+done
+if ! cmp -s "$tmp/contact-sheet.png" "$root/docs/contact-sheet.png"; then
+    echo "docs/contact-sheet.png differs from what the sources give"
+    status=1
+fi
+[ $status -eq 0 ] && echo "velodat/ and the contact sheet match their sources"
+exit $status
