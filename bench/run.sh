@@ -1,0 +1,133 @@
+#!/bin/bash
+# bench/run.sh [DATA_DIR]: builds a Release build in build-bench and prints
+# the game's speed figures. Figures only: nothing here passes or fails.
+# DATA_DIR holds velodat/ (default: the repository).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+data=$(cd "${1:-$root}" && pwd)
+build=$root/build-bench
+script=$root/bench/game.txt
+# The two runs end after these frames of bench/game.txt: one early in level 1,
+# one in the last attempt before the game over. Their difference is play
+# only (with the set-up screens and banners between), so start-up drops out.
+short_frames=20
+long_frames=318
+
+for tool in cmake valgrind callgrind_annotate /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 1; }
+done
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j2 --target velo-replay >/dev/null
+"${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -Wall -Wextra bench/floor.cpp -o "$build/velo-floor"
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+work=$(mktemp -d /tmp/velo-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+replay=("$build/velo-replay" --data "$data")
+
+# The first N polls of the script, comments dropped. The title takes the
+# first poll and every frame one more; the last frame's poll finds the script
+# used up, so the run ends after frame N as long as no wait takes polls.
+cut_script() {
+    awk -v want="$1" '
+        { sub(/#.*/, ""); if (NF == 0) next
+          count = 1; first = 1
+          if ($1 ~ /^[0-9]+$/) { count = $1; first = 2 }
+          buttons = ""; for (i = first; i <= NF; ++i) buttons = buttons " " $i
+          if (count > want) count = want
+          if (count > 0) print count buttons
+          want -= count }
+        want <= 0 { exit }' "$script"
+}
+
+frames_of() {
+    "${replay[@]}" --trace "$work/trace" "$1" >/dev/null
+    tail -n 1 "$work/trace" | sed -n 's/.*"frames":\([0-9]*\).*/\1/p'
+}
+
+# Instructions of the main thread (the mixer's thread runs on wall time).
+callgrind_run() {
+    local out=$1
+    shift
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out" "$@" \
+        >/dev/null 2>&1
+}
+summary_ir() { sed -n 's/^summary: *//p' "$1" | head -n 1; }
+inclusive_ir() {
+    callgrind_annotate --inclusive=yes --threshold=100 "$1" 2>/dev/null |
+        awk -v fn="$2" '!found && $0 ~ ("[:]" fn " ") { gsub(/,/, "", $1); print $1; found = 1 }'
+}
+
+# Best of five wall-clock times, in seconds.
+best_time() {
+    local best="" start end t
+    for _ in 1 2 3 4 5; do
+        start=$EPOCHREALTIME
+        "$@" >/dev/null
+        end=$EPOCHREALTIME
+        t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then
+            best=$t
+        fi
+    done
+    echo "$best"
+}
+
+cut_script "$short_frames" >"$work/short.txt"
+cut_script "$long_frames" >"$work/long.txt"
+n_short=$(frames_of "$work/short.txt")
+n_long=$(frames_of "$work/long.txt")
+frames=$((n_long - n_short))
+
+t_short=$(best_time "${replay[@]}" --no-trace "$work/short.txt")
+t_long=$(best_time "${replay[@]}" --no-trace "$work/long.txt")
+
+callgrind_run "$work/cg.short" "${replay[@]}" --no-trace "$work/short.txt"
+callgrind_run "$work/cg.long" "${replay[@]}" --no-trace "$work/long.txt"
+ir_short=$(summary_ir "$work/cg.short-01")
+ir_long=$(summary_ir "$work/cg.long-01")
+flip_short=$(inclusive_ir "$work/cg.short-01" SDL_Flip)
+flip_long=$(inclusive_ir "$work/cg.long-01" SDL_Flip)
+
+floor_short=100
+floor_long=400
+callgrind_run "$work/cg.floor.short" "$build/velo-floor" $floor_short
+callgrind_run "$work/cg.floor.long" "$build/velo-floor" $floor_long
+floor_ir_short=$(summary_ir "$work/cg.floor.short-01")
+floor_ir_long=$(summary_ir "$work/cg.floor.long-01")
+
+callgrind_run "$work/cg.start" --dump-after='clear_screen()' "${replay[@]}" --no-trace "$script"
+start_ir=$(summary_ir "$work/cg.start.1-01")
+
+peak_kb=$( { /usr/bin/time -f '%M' "${replay[@]}" --no-trace "$script" >/dev/null; } 2>&1 | tail -n 1)
+n_game=$(frames_of "$script")
+
+awk -v frames="$frames" -v n_short="$n_short" -v n_long="$n_long" \
+    -v t_short="$t_short" -v t_long="$t_long" \
+    -v ir_short="$ir_short" -v ir_long="$ir_long" \
+    -v flip_short="${flip_short:-0}" -v flip_long="${flip_long:-0}" \
+    -v fl_n=$((floor_long - floor_short)) -v fl_short="$floor_ir_short" -v fl_long="$floor_ir_long" \
+    -v start_ir="$start_ir" -v peak_kb="$peak_kb" -v n_game="$n_game" -v data="$data" '
+function group(n,   s, neg) {
+    n = sprintf("%.0f", n); neg = n < 0; if (neg) n = -n
+    s = ""; while (n >= 1000) { s = sprintf(",%03d", n % 1000) s; n = int(n / 1000) }
+    return (neg ? "-" : "") n s
+}
+BEGIN {
+    total = (ir_long - ir_short) / frames
+    flip = (flip_long - flip_short) / frames
+    own = total - flip
+    floor_ir = (fl_long - fl_short) / fl_n
+    printf "velo benchmark: Release build, sheets from %s/velodat\n", data
+    printf "replay of bench/game.txt, frames %d to %d (%d frames of play), unpaced, --no-trace\n", n_short + 1, n_long, frames
+    printf "  frames per second                 %12.0f\n", frames / (t_long - t_short)
+    printf "  instructions per frame            %12s\n", group(total)
+    printf "    SDL'"'"'s flip                      %12s\n", group(flip)
+    printf "    the game'"'"'s own work             %12s\n", group(own)
+    printf "floor (bench/floor.cpp: the same pixels as plain row copies into 16 bits)\n"
+    printf "  instructions per frame            %12s\n", group(floor_ir)
+    printf "  own work / floor                  %12.2f\n", own / floor_ir
+    printf "start-up to the first title flip    %12s instructions\n", group(start_ir)
+    printf "peak memory, whole game (%d frames)  %9s kB maximum resident set\n", n_game, group(peak_kb)
+}'
