@@ -82,8 +82,7 @@ void draw_lettering_centered(Image& img, const Mask& m, int cx, int y, const Let
 // The sheets.
 Image build_font_sheet(const Fonts& fonts, const Palette& p);
 Image build_tile_sheet(const std::map<std::string, Image>& art);
-Image build_picture_sheet(const Fonts& fonts, const Palette& p,
-                          const std::map<std::string, Image>& art, const Image& tiles);
+Image build_picture_sheet(const Fonts& fonts, const Palette& p, const Image& tiles);
 Image build_backdrop_sheet(const Palette& p, const Image& tiles);
-Image build_contact_sheet(const Fonts& fonts, const Palette& p, const Image& font_sheet,
+Image build_contact_sheet(const Fonts& fonts, const Image& font_sheet,
                           const Image& tiles, const Image& pictures, const Image& backdrops);

@@ -144,7 +144,7 @@ void place(Image& out, const Image& src, int x, int y, int scale, uint32_t key_a
 
 }   // namespace
 
-Image build_contact_sheet(const Fonts& f, const Palette& p, const Image& font, const Image& tiles,
+Image build_contact_sheet(const Fonts& f, const Image& font, const Image& tiles,
                           const Image& pics, const Image& bg)
 {
     const int S = 2, W = 1960;
@@ -193,6 +193,5 @@ Image build_contact_sheet(const Fonts& f, const Palette& p, const Image& font, c
     y += pics.h * S + 20;
     out.h = y;
     out.px.resize(static_cast<size_t>(out.w) * out.h);
-    (void)p;
     return out;
 }

@@ -31,13 +31,12 @@ int main(int argc, char** argv)
     }
 
     const Palette p = load_palette(assets + "/palette.txt");
-    std::map<std::string, Image> art = load_art(assets + "/tiles.txt", p);
-    for (auto& kv : load_art(assets + "/pictures.txt", p)) art.insert(kv);
+    const std::map<std::string, Image> art = load_art(assets + "/tiles.txt", p);
     const Fonts fonts = open_fonts();
 
     const Image font_sheet = build_font_sheet(fonts, p);
     const Image tiles = build_tile_sheet(art);
-    const Image pictures = build_picture_sheet(fonts, p, art, tiles);
+    const Image pictures = build_picture_sheet(fonts, p, tiles);
     const Image backdrops = build_backdrop_sheet(p, tiles);
 
     write_file(out + "/fontn.dat", encode_bmp565(font_sheet, true, "fontn.dat"));
@@ -46,7 +45,7 @@ int main(int argc, char** argv)
     write_file(out + "/bg.chr", encode_bmp565(backdrops, false, "bg.chr"));
 
     if (!contact.empty())
-        write_file(contact, encode_png(build_contact_sheet(fonts, p, font_sheet, tiles, pictures, backdrops)));
+        write_file(contact, encode_png(build_contact_sheet(fonts, font_sheet, tiles, pictures, backdrops)));
     if (!preview.empty()) {
         const uint32_t magenta = rgb(255, 0, 255);
         write_file(preview + "/font.png", encode_png(scaled(font_sheet, 3, rgb(0, 0, 0))));

@@ -41,10 +41,9 @@ void plate(Image& img, const PictureRegion& r, const Theme& t, const Palette& p)
             uint32_t c;
             if (e == 0 || (corner_x && corner_y && cx + cy == 3)) c = rim;
             else if (e <= 3) {
+                // lit from the top left: bright outer edge there, dark elsewhere
                 bool top_left = (y <= 3 && x >= y) || (x <= 3 && y >= x);
-                bool lit = (y == e && y <= 3 && x < r.w - e) || (x == e && x <= 3 && y < r.h - e);
-                c = e == 1 ? (top_left ? t.frame_hi : t.frame_lo) : e == 3 ? t.frame_lo : lit ? t.frame : t.frame;
-                if (e == 2) c = t.frame;
+                c = e == 1 ? (top_left ? t.frame_hi : t.frame_lo) : e == 3 ? t.frame_lo : t.frame;
             } else if (e == 4) c = rim;
             else c = mix(t.fill_top, t.fill_bottom, (y - 5) * 256 / std::max(1, r.h - 11));
             put_px(img, r.sx + x, r.sy + y, c);
@@ -127,10 +126,13 @@ void logo(Image& img, const Fonts& f, const Palette& p)
 {
     const PictureRegion& r = PIC_LOGO;
     fill_rect(img, r.sx, r.sy, r.w, r.h, clear_colour(p));
-    emblem(img, r.sx + 8, r.sy + 2, p);
     Mask word = render_fit(f.display, 34, r.w - 62, 26, "QUILLMOSS", 2);
+    // emblem (34 wide), a gap, the word: centred, well inside the margins
+    // the slides need
+    const int left = r.sx + (r.w - 34 - 10 - word.w) / 2;
+    emblem(img, left, r.sy + 2, p);
     Lettering s = {pal(p, "leafhi"), pal(p, "leaf"), pal(p, "outline"), 1, pal(p, "ink0"), 2, 2};
-    int x = r.sx + 50, y = r.sy + 5;
+    const int x = left + 44, y = r.sy + 5;
     draw_lettering(img, word, x, y, s);
     // a thin gold rule under the word
     fill_rect(img, x, y + word.h + 4, word.w, 1, pal(p, "gold"));
@@ -189,7 +191,7 @@ void title(Image& img, const Fonts& f, const Palette& p, const Image& tiles)
     tile_at(img, tiles, 5, r.sx + 11 * T, r.sy + ground - 1 * T, s);
     tile_at(img, tiles, 11, r.sx + 7 * T, r.sy + ground - 1 * T, s);    // player running right
     tile_at(img, tiles, 10, r.sx + 17 * T + 4, r.sy + ground - 3 * T, s);  // guard on the ledge
-    tile_at(img, tiles, 10, r.sx + 4 * T, r.sy + ground - 3 * T + 4, s);  // a guard on the rope
+    tile_at(img, tiles, 10, r.sx + 4 * T, r.sy + ground - 3 * T, s);  // a guard on the rope
     // underground: plain and dark, where the version line is written
     for (int y = ground + T; y < r.h; ++y)
         for (int x = 0; x < r.w; ++x)
@@ -270,8 +272,7 @@ void ending(Image& img, const Fonts& f, const Palette& p, const Theme& t, const 
 
 }   // namespace
 
-Image build_picture_sheet(const Fonts& f, const Palette& p, const std::map<std::string, Image>&,
-                          const Image& tiles)
+Image build_picture_sheet(const Fonts& f, const Palette& p, const Image& tiles)
 {
     Image img = make_image(PICTURE_SHEET_MIN_W, PICTURE_SHEET_MIN_H);
     auto theme = [&](const char* hi, const char* mid, const char* lo, uint32_t top, uint32_t bottom,
