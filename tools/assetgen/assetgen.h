@@ -66,6 +66,7 @@ std::map<std::string, Image> load_art(const std::string& path, const Palette& p)
 
 // type.cpp
 Fonts open_fonts();
+void close_fonts(Fonts& fonts);
 Mask render_text(FT_Face face, int px_size, const std::string& text, int tracking = 0);
 Mask render_fit(FT_Face face, int max_px, int max_w, int max_h, const std::string& text,
                 int tracking = 0);

@@ -4,7 +4,9 @@
 
 #include "platform/sheets.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -177,11 +179,20 @@ Image build_contact_sheet(const Fonts& f, const Image& font, const Image& tiles,
     label(out, f, 15, 20 + 320 * S + 340, y, "fontn.dat  320x209, glyph n at (10(n%32), 11(n/32))", dim);
     y += 26;
     place(out, pics, 20, y, S, key_a, key_b);
-    for (const PictureRegion& r : PICTURE_REGIONS) {
-        frame_rect(out, 20 + r.sx * S - 1, y + r.sy * S - 1, r.w * S + 2, r.h * S + 2, rgb(255, 200, 60));
+    // names beside the sheet, in order down the page, kept from overlapping
+    std::vector<const PictureRegion*> order;
+    for (const PictureRegion& r : PICTURE_REGIONS) order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(), [](const PictureRegion* a, const PictureRegion* b) {
+        return a->sy + a->h / 2 < b->sy + b->h / 2;
+    });
+    int next_free = 0;
+    for (const PictureRegion* r : order) {
+        frame_rect(out, 20 + r->sx * S - 1, y + r->sy * S - 1, r->w * S + 2, r->h * S + 2, rgb(255, 200, 60));
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%s  %d,%d %dx%d", r.name, r.sx, r.sy, r.w, r.h);
-        label(out, f, 12, 20 + 320 * S + 12, y + (r.sy + r.h / 2) * S - 6, buf, ink);
+        std::snprintf(buf, sizeof buf, "%s  %d,%d %dx%d", r->name, r->sx, r->sy, r->w, r->h);
+        int ly = std::max(y + (r->sy + r->h / 2) * S - 6, next_free);
+        label(out, f, 12, 20 + 320 * S + 12, ly, buf, ink);
+        next_free = ly + 18;
     }
     const int fx = 20 + 320 * S + 340;
     place(out, font, fx, y, S, key_a, key_b);

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
 
     const Palette p = load_palette(assets + "/palette.txt");
     const std::map<std::string, Image> art = load_art(assets + "/tiles.txt", p);
-    const Fonts fonts = open_fonts();
+    Fonts fonts = open_fonts();
 
     const Image font_sheet = build_font_sheet(fonts, p);
     const Image tiles = build_tile_sheet(art);
@@ -53,5 +53,6 @@ int main(int argc, char** argv)
         write_file(preview + "/pictures.png", encode_png(scaled(pictures, 2, magenta)));
         write_file(preview + "/backdrops.png", encode_png(scaled(backdrops, 2, magenta)));
     }
+    close_fonts(fonts);
     return 0;
 }

@@ -35,6 +35,12 @@ Fonts open_fonts()
     return f;
 }
 
+void close_fonts(Fonts& f)
+{
+    FT_Done_FreeType(f.lib);   // closes the faces too
+    f = Fonts{};
+}
+
 // Coverage of one loaded glyph's bitmap at (i, j), 0..255.
 static int glyph_coverage(const FT_Bitmap& bm, int i, int j)
 {
