@@ -74,6 +74,17 @@ struct GameState {
 
 inline int cell_index(int col, int row) { return row * MAP_COLS + col; }
 
+// The tile at (col, row); beyond the map's edge counts as stone, so no
+// neighbour test reads outside the map.
+inline uint8_t tile_or_stone(const GameState& s, int col, int row)
+{
+    if (col < 0 || col >= MAP_COLS || row < 0 || row >= MAP_ROWS)
+        return TILE_STONE;
+    return s.tile_map[cell_index(col, row)];
+}
+
+inline bool is_solid(uint8_t tile) { return tile == TILE_BRICK || tile == TILE_STONE; }
+
 void reset_game(GameState& s);
 void begin_level_pass(GameState& s);
 void finish_setup(GameState& s);

@@ -6,24 +6,6 @@
 
 namespace {
 
-struct GlyphRange {
-    unsigned char lead, first, last;
-    int glyph;
-};
-
-// The font holds the non-kanji rows of JIS X 0208 and the NEC specials, in
-// code order with the unassigned codes left out.
-constexpr GlyphRange GLYPH_RANGES[] = {
-    {0x81, 0x40, 0x7E, 0},   {0x81, 0x80, 0xAC, 63},  {0x81, 0xB8, 0xBF, 108},
-    {0x81, 0xC8, 0xCE, 116}, {0x81, 0xDA, 0xE8, 123}, {0x81, 0xF0, 0xF7, 138},
-    {0x81, 0xFC, 0xFC, 146}, {0x82, 0x4F, 0x58, 147}, {0x82, 0x60, 0x79, 157},
-    {0x82, 0x81, 0x9A, 183}, {0x82, 0x9F, 0xF1, 209}, {0x83, 0x40, 0x7E, 293},
-    {0x83, 0x80, 0x96, 356}, {0x83, 0x9F, 0xB6, 379}, {0x83, 0xBF, 0xD6, 403},
-    {0x84, 0x40, 0x60, 427}, {0x84, 0x70, 0x7E, 460}, {0x84, 0x80, 0x91, 475},
-    {0x84, 0x9F, 0xBE, 493}, {0x87, 0x40, 0x5D, 525}, {0x87, 0x5F, 0x75, 555},
-    {0x87, 0x7E, 0x7E, 578}, {0x87, 0x80, 0x9C, 579},
-};
-
 // ASCII space and punctuation 0x20..0x7E drawn as their lead-0x81 forms;
 // 0 marks the digits and letters, which have ranges of their own.
 constexpr unsigned char ASCII_TRAIL[0x7F - 0x20] = {
@@ -102,12 +84,16 @@ void draw_text(int x, int y, const char* str)
                       GLYPH_H * (glyph / GLYPHS_PER_ROW), x, y, GLYPH_W, GLYPH_H);
             last_glyph = glyph;
         }
-        x += GLYPH_W;
-        if (x >= SCREEN_W) {
+        // Tested before adding, so a pen started near INT_MAX wraps the
+        // same way instead of overflowing.
+        if (x >= SCREEN_W - GLYPH_W) {
             x = 0;
-            y += GLYPH_H + 1;
-            if (y > SCREEN_H - 1)
+            if (y > SCREEN_H - 1 - (GLYPH_H + 1))
                 y = 0;
+            else
+                y += GLYPH_H + 1;
+        } else {
+            x += GLYPH_W;
         }
         i += taken;
     }

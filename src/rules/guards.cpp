@@ -9,19 +9,6 @@ constexpr int GUARD_REAIM_FRAME = 50;
 constexpr int GUARD_REAIM_MOVES = 20;
 constexpr int GUARD_REAIM_FAIL_MAX = 50; // a draw mod 100 up to this changes nothing
 
-// Beyond the map's edge counts as stone, so no test reads outside it.
-static uint8_t tile_at_or_stone(const GameState& s, int col, int row)
-{
-    if (col < 0 || col >= MAP_COLS || row < 0 || row >= MAP_ROWS)
-        return TILE_STONE;
-    return s.tile_map[cell_index(col, row)];
-}
-
-static bool is_solid(uint8_t tile)
-{
-    return tile == TILE_BRICK || tile == TILE_STONE;
-}
-
 static bool lets_fall(uint8_t tile)
 {
     return tile == TILE_EMPTY || tile == TILE_HOLE || tile == TILE_GOLD;
@@ -60,12 +47,12 @@ void reaim_guards(GameState& s)
 static void walk(const GameState& s, Guard& g)
 {
     if (g.dir_x > 0) {
-        if (g.col > MAP_COLS - 2 || is_solid(tile_at_or_stone(s, g.col + 1, g.row)))
+        if (g.col > MAP_COLS - 2 || is_solid(tile_or_stone(s, g.col + 1, g.row)))
             g.dir_x = -1;
         else
             ++g.col;
     } else if (g.dir_x < 0) {
-        if (g.col < 1 || is_solid(tile_at_or_stone(s, g.col - 1, g.row)))
+        if (g.col < 1 || is_solid(tile_or_stone(s, g.col - 1, g.row)))
             g.dir_x = +1;
         else
             --g.col;
@@ -75,18 +62,18 @@ static void walk(const GameState& s, Guard& g)
 static void climb_up(const GameState& s, Guard& g)
 {
     int pr = s.player_row;
-    uint8_t above = tile_at_or_stone(s, g.col, g.row - 1);
-    if (g.climbing && tile_at_or_stone(s, g.col, g.row) == TILE_LADDER &&
+    uint8_t above = tile_or_stone(s, g.col, g.row - 1);
+    if (g.climbing && tile_or_stone(s, g.col, g.row) == TILE_LADDER &&
         (above == TILE_LADDER || above == TILE_GOLD || above == TILE_EMPTY))
         --g.row;
     // Only a brick above refuses the hold: under stone, rope or a hole the
     // guard grips the ladder's top and hangs there while the player is above.
-    if (tile_at_or_stone(s, g.col, g.row) == TILE_LADDER &&
-        tile_at_or_stone(s, g.col, g.row - 1) != TILE_BRICK && g.row > pr)
+    if (tile_or_stone(s, g.col, g.row) == TILE_LADDER &&
+        tile_or_stone(s, g.col, g.row - 1) != TILE_BRICK && g.row > pr)
         g.climbing = 1;
-    uint8_t here = tile_at_or_stone(s, g.col, g.row);
+    uint8_t here = tile_or_stone(s, g.col, g.row);
     if ((here == TILE_GOLD || here == TILE_EMPTY) &&
-        tile_at_or_stone(s, g.col, g.row + 1) == TILE_LADDER) {
+        tile_or_stone(s, g.col, g.row + 1) == TILE_LADDER) {
         g.dir_x = heading_toward(g.col, s.player_col);
         g.climbing = 0;
     }
@@ -102,16 +89,16 @@ static bool ladder_or_empty(uint8_t tile)
 static void climb_down(const GameState& s, Guard& g)
 {
     int pr = s.player_row;
-    if (tile_at_or_stone(s, g.col, g.row) == TILE_LADDER)
+    if (tile_or_stone(s, g.col, g.row) == TILE_LADDER)
         g.climbing = 1;
-    if (g.climbing && ladder_or_empty(tile_at_or_stone(s, g.col, g.row)) &&
-        ladder_or_empty(tile_at_or_stone(s, g.col, g.row + 1)))
+    if (g.climbing && ladder_or_empty(tile_or_stone(s, g.col, g.row)) &&
+        ladder_or_empty(tile_or_stone(s, g.col, g.row + 1)))
         ++g.row;
-    if (ladder_or_empty(tile_at_or_stone(s, g.col, g.row)) &&
-        tile_at_or_stone(s, g.col, g.row + 1) == TILE_LADDER && pr > g.row)
+    if (ladder_or_empty(tile_or_stone(s, g.col, g.row)) &&
+        tile_or_stone(s, g.col, g.row + 1) == TILE_LADDER && pr > g.row)
         g.climbing = 1;
-    if (g.climbing && ladder_or_empty(tile_at_or_stone(s, g.col, g.row)) &&
-        tile_at_or_stone(s, g.col, g.row + 1) != TILE_LADDER) {
+    if (g.climbing && ladder_or_empty(tile_or_stone(s, g.col, g.row)) &&
+        tile_or_stone(s, g.col, g.row + 1) != TILE_LADDER) {
         g.dir_x = heading_toward(g.col, s.player_col);
         g.climbing = 0;
     }
@@ -132,10 +119,10 @@ void step_guard(GameState& s, int g_index)
     int pr = s.player_row;
     int pc = s.player_col;
 
-    if (lets_fall(tile_at_or_stone(s, g.col, g.row)) && lets_fall(tile_at_or_stone(s, g.col, g.row + 1)))
+    if (lets_fall(tile_or_stone(s, g.col, g.row)) && lets_fall(tile_or_stone(s, g.col, g.row + 1)))
         g.falling = 1;
 
-    if (g.row == 0 && is_solid(tile_at_or_stone(s, g.col, g.row)))
+    if (g.row == 0 && is_solid(tile_or_stone(s, g.col, g.row)))
         g.row = 1;
 
     if (g.row == pr) {
@@ -159,10 +146,10 @@ void step_guard(GameState& s, int g_index)
 
     // Off a rope toward a player below, whatever lies under it; over stone it
     // would end inside the stone, which no built-in map allows.
-    if (tile_at_or_stone(s, g.col, g.row) == TILE_ROPE && g.row < pr)
+    if (tile_or_stone(s, g.col, g.row) == TILE_ROPE && g.row < pr)
         ++g.row;
     // Inside a brick: a hole refilled around it, or it dropped into one.
-    if (tile_at_or_stone(s, g.col, g.row) == TILE_BRICK) {
+    if (tile_or_stone(s, g.col, g.row) == TILE_BRICK) {
         g.row = 0;
         g.falling = 0;
     }
@@ -172,12 +159,12 @@ void step_guard(GameState& s, int g_index)
     if (g.col == MAP_COLS - 1)
         g.dir_x = -1;
 
-    if (!g.climbing && g.falling && !is_solid(tile_at_or_stone(s, g.col, g.row + 1)))
+    if (!g.climbing && g.falling && !is_solid(tile_or_stone(s, g.col, g.row + 1)))
         ++g.row;
     if (g.falling) {
-        uint8_t below = tile_at_or_stone(s, g.col, g.row + 1);
+        uint8_t below = tile_or_stone(s, g.col, g.row + 1);
         if (below == TILE_LADDER || below == TILE_BRICK || below == TILE_STONE ||
-            tile_at_or_stone(s, g.col, g.row) == TILE_ROPE || g.row == MAP_ROWS - 1) {
+            tile_or_stone(s, g.col, g.row) == TILE_ROPE || g.row == MAP_ROWS - 1) {
             g.falling = 0;
             g.dir_x = g.col < pc ? +1 : -1;
         }
@@ -213,8 +200,8 @@ void separate_guards(GameState& s)
         int row = b.row + n.drow;
         // A diagonal nudge also needs the cell straight above; a blocked
         // target leaves the pair together until a later pass.
-        bool open = !is_solid(tile_at_or_stone(s, col, row)) &&
-                    (n.dcol == 0 || n.drow == 0 || !is_solid(tile_at_or_stone(s, b.col, row)));
+        bool open = !is_solid(tile_or_stone(s, col, row)) &&
+                    (n.dcol == 0 || n.drow == 0 || !is_solid(tile_or_stone(s, b.col, row)));
         if (open) {
             b.col = col;
             b.row = row;

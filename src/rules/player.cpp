@@ -4,19 +4,6 @@
 #include "platform/sheets.h"
 #include "platform/sound.h"
 
-// Beyond the map's edge counts as stone, so no test reads outside it.
-static uint8_t tile_at_or_stone(const GameState& s, int col, int row)
-{
-    if (col < 0 || col >= MAP_COLS || row < 0 || row >= MAP_ROWS)
-        return TILE_STONE;
-    return s.tile_map[cell_index(col, row)];
-}
-
-static bool is_solid(uint8_t tile)
-{
-    return tile == TILE_BRICK || tile == TILE_STONE;
-}
-
 static bool can_walk_into(uint8_t tile)
 {
     return tile == TILE_EMPTY || tile == TILE_HOLE || tile == TILE_LADDER || tile == TILE_ROPE ||
@@ -25,12 +12,12 @@ static bool can_walk_into(uint8_t tile)
 
 static uint8_t own_cell(const GameState& s)
 {
-    return tile_at_or_stone(s, s.player_col, s.player_row);
+    return tile_or_stone(s, s.player_col, s.player_row);
 }
 
 static uint8_t cell_below(const GameState& s)
 {
-    return tile_at_or_stone(s, s.player_col, s.player_row + 1);
+    return tile_or_stone(s, s.player_col, s.player_row + 1);
 }
 
 static void count_move(GameState& s, int sprite)
@@ -77,19 +64,19 @@ void move_player(GameState& s)
     // Held together, LEFT and RIGHT step out and back in one frame; each
     // direction starts from where the previous one left the player.
     if (button_pressed(BTN_LEFT) && s.player_col >= 1 &&
-        can_walk_into(tile_at_or_stone(s, s.player_col - 1, s.player_row))) {
+        can_walk_into(tile_or_stone(s, s.player_col - 1, s.player_row))) {
         --s.player_col;
         count_move(s, SPR_PLAYER_LEFT);
     }
     if (button_pressed(BTN_RIGHT) && s.player_col <= MAP_COLS - 2 &&
-        can_walk_into(tile_at_or_stone(s, s.player_col + 1, s.player_row))) {
+        can_walk_into(tile_or_stone(s, s.player_col + 1, s.player_row))) {
         ++s.player_col;
         count_move(s, SPR_PLAYER_RIGHT);
     }
     if (button_pressed(BTN_DOWN))
         press_down(s);
     if (button_pressed(BTN_UP) && s.player_row >= 1 && own_cell(s) == TILE_LADDER &&
-        !is_solid(tile_at_or_stone(s, s.player_col, s.player_row - 1))) {
+        !is_solid(tile_or_stone(s, s.player_col, s.player_row - 1))) {
         --s.player_row;
         count_move(s, SPR_PLAYER_FRONT);
     }

@@ -3,33 +3,18 @@
 #include "assetgen.h"
 
 #include "platform/sheets.h"
+#include "platform/text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iconv.h>
 
-struct SjisRange {
-    int lead, first_trail, last_trail, first_glyph;
-};
-
-// The glyph order: non-kanji rows 1-8, then the NEC specials of row 13.
-static const SjisRange SJIS_RANGES[] = {
-    {0x81, 0x40, 0x7E, 0},   {0x81, 0x80, 0xAC, 63},  {0x81, 0xB8, 0xBF, 108},
-    {0x81, 0xC8, 0xCE, 116}, {0x81, 0xDA, 0xE8, 123}, {0x81, 0xF0, 0xF7, 138},
-    {0x81, 0xFC, 0xFC, 146}, {0x82, 0x4F, 0x58, 147}, {0x82, 0x60, 0x79, 157},
-    {0x82, 0x81, 0x9A, 183}, {0x82, 0x9F, 0xF1, 209}, {0x83, 0x40, 0x7E, 293},
-    {0x83, 0x80, 0x96, 356}, {0x83, 0x9F, 0xB6, 379}, {0x83, 0xBF, 0xD6, 403},
-    {0x84, 0x40, 0x60, 427}, {0x84, 0x70, 0x7E, 460}, {0x84, 0x80, 0x91, 475},
-    {0x84, 0x9F, 0xBE, 493}, {0x87, 0x40, 0x5D, 525}, {0x87, 0x5F, 0x75, 555},
-    {0x87, 0x7E, 0x7E, 578}, {0x87, 0x80, 0x9C, 579},
-};
-
 // Shift-JIS code of glyph n, or 0 for the one unassigned cell.
 static int glyph_sjis(int n)
 {
-    for (const SjisRange& r : SJIS_RANGES)
-        if (n >= r.first_glyph && n <= r.first_glyph + (r.last_trail - r.first_trail))
-            return r.lead << 8 | (r.first_trail + n - r.first_glyph);
+    for (const GlyphRange& r : GLYPH_RANGES)
+        if (n >= r.glyph && n <= r.glyph + (r.last - r.first))
+            return r.lead << 8 | (r.first + n - r.glyph);
     return 0;
 }
 
