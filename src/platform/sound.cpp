@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
+
 constexpr int AUDIO_RATE = 44100;
 constexpr int AUDIO_CHANNELS = 1;
 constexpr int AUDIO_BUFFER = 1024;
@@ -34,8 +36,10 @@ void start_track(const char* file, int loops)
     if (!audio_open)
         return;
     Mix_Music* track = Mix_LoadMUS(file);
-    if (!track)
+    if (!track) {
+        std::fprintf(stderr, "velo: cannot load %s: %s\n", file, Mix_GetError());
         return;
+    }
     Mix_PlayMusic(track, loops);
     if (current_track)
         Mix_FreeMusic(current_track);
@@ -71,7 +75,10 @@ static Mix_Chunk* load_chunk(const char* file)
     if (!audio_open)
         return nullptr;
     SDL_RWops* rw = SDL_RWFromFile(file, "rb");
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk)
+        std::fprintf(stderr, "velo: cannot load %s: %s\n", file, rw ? Mix_GetError() : SDL_GetError());
+    return chunk;
 }
 
 void load_effects(GameState& s)

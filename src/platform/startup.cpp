@@ -16,11 +16,16 @@
 constexpr Uint32 INIT_FLAGS = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int MUSIC_VOLUME_AT_START = 20;
 
-static SDL_Surface* load_sheet(const char* file)
+static SDL_Surface* load_sheet(const char* file, int least_w, int least_h)
 {
     SDL_Surface* sheet = SDL_LoadBMP_RW(SDL_RWFromFile(file, "rb"), 1);
     if (!sheet)
         std::fprintf(stderr, "velo: cannot load %s: %s\n", file, SDL_GetError());
+    else if (sheet->w < least_w || sheet->h < least_h)
+        // Still used: copies are clipped to the sheet, so only what lies
+        // outside it goes missing.
+        std::fprintf(stderr, "velo: %s is %dx%d, smaller than %dx%d: some pictures will be missing\n",
+                     file, sheet->w, sheet->h, least_w, least_h);
     return sheet;
 }
 
@@ -56,14 +61,14 @@ int run_program(const PlatformEdges& edges)
         init_failed = true;
     }
     SDL_ShowCursor(SDL_DISABLE);
-    font_sheet = load_sheet("velodat/fontn.dat");
+    font_sheet = load_sheet("velodat/fontn.dat", FONT_SHEET_MIN_W, FONT_SHEET_MIN_H);
     if (screen) {
         draw_text(105, 115, "Loading...");
         flip_screen();
     }
-    tile_sheet = load_sheet("velodat/chr.chr");
-    picture_sheet = load_sheet("velodat/logo.chr");
-    backdrop_sheet = load_sheet("velodat/bg.chr");
+    tile_sheet = load_sheet("velodat/chr.chr", TILE_SHEET_MIN_W, TILE_SHEET_MIN_H);
+    picture_sheet = load_sheet("velodat/logo.chr", PICTURE_SHEET_MIN_W, PICTURE_SHEET_MIN_H);
+    backdrop_sheet = load_sheet("velodat/bg.chr", BACKDROP_SHEET_MIN_W, BACKDROP_SHEET_MIN_H);
     key_black(font_sheet);
     key_black(tile_sheet);
     key_black(picture_sheet);
