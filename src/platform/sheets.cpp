@@ -2,11 +2,112 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 SDL_Surface* screen = nullptr;
 SDL_Surface* font_sheet = nullptr;
 SDL_Surface* tile_sheet = nullptr;
 SDL_Surface* picture_sheet = nullptr;
 SDL_Surface* backdrop_sheet = nullptr;
+
+namespace {
+
+// A copy that SDL_UpperBlit would make, after its clipping.
+struct ClippedCopy {
+    int sx, sy, dx, dy, w, h;
+};
+
+// SDL_UpperBlit's clipping, step for step: the source rectangle to the
+// source surface (moving the destination with it), then the destination
+// to the clip rectangle of dst.
+bool clip_as_sdl_does(const SDL_Surface* src, const SDL_Surface* dst, const SDL_Rect& from,
+                      const SDL_Rect& to, ClippedCopy& c)
+{
+    c.sx = from.x;
+    c.sy = from.y;
+    c.w = from.w;
+    c.h = from.h;
+    c.dx = to.x;
+    c.dy = to.y;
+    if (c.sx < 0) {
+        c.w += c.sx;
+        c.dx -= c.sx;
+        c.sx = 0;
+    }
+    c.w = std::min(c.w, src->w - c.sx);
+    if (c.sy < 0) {
+        c.h += c.sy;
+        c.dy -= c.sy;
+        c.sy = 0;
+    }
+    c.h = std::min(c.h, src->h - c.sy);
+    const SDL_Rect& clip = dst->clip_rect;
+    int cut = clip.x - c.dx;
+    if (cut > 0) {
+        c.w -= cut;
+        c.dx += cut;
+        c.sx += cut;
+    }
+    cut = c.dx + c.w - clip.x - clip.w;
+    if (cut > 0)
+        c.w -= cut;
+    cut = clip.y - c.dy;
+    if (cut > 0) {
+        c.h -= cut;
+        c.dy += cut;
+        c.sy += cut;
+    }
+    cut = c.dy + c.h - clip.y - clip.h;
+    if (cut > 0)
+        c.h -= cut;
+    return c.w > 0 && c.h > 0;
+}
+
+// The sheets are kept in the format they load in; when that is the
+// screen's own 16 bits, a copy is plain rows and SDL's general blitter
+// (format conversion, per-copy set-up) can be skipped. Anything else, and
+// surfaces that want locking, alpha or RLE, or a copy within one surface,
+// take SDL's path.
+bool copies_as_plain_rows(const SDL_Surface* src, const SDL_Surface* dst)
+{
+    const SDL_PixelFormat* s = src->format;
+    const SDL_PixelFormat* d = dst->format;
+    return src != dst && s->BytesPerPixel == 2 && d->BytesPerPixel == 2 && s->Rmask == d->Rmask &&
+           s->Gmask == d->Gmask && s->Bmask == d->Bmask && s->Amask == 0 && d->Amask == 0 &&
+           !(src->flags & (SDL_SRCALPHA | SDL_RLEACCEL)) &&
+           (!(src->flags & SDL_SRCCOLORKEY) || s->colorkey <= 0xFFFF) && !SDL_MUSTLOCK(src) &&
+           !SDL_MUSTLOCK(dst) && !src->locked && !dst->locked;
+}
+
+void copy_rows16(const SDL_Surface* src, SDL_Surface* dst, const ClippedCopy& c)
+{
+    const Uint8* from = static_cast<const Uint8*>(src->pixels) + c.sy * src->pitch + c.sx * 2;
+    Uint8* to = static_cast<Uint8*>(dst->pixels) + c.dy * dst->pitch + c.dx * 2;
+    if (!(src->flags & SDL_SRCCOLORKEY)) {
+        for (int y = 0; y < c.h; ++y, from += src->pitch, to += dst->pitch)
+            std::memcpy(to, from, size_t(c.w) * 2);
+        return;
+    }
+    const Uint16 key = Uint16(src->format->colorkey);
+    for (int y = 0; y < c.h; ++y, from += src->pitch, to += dst->pitch) {
+        const Uint16* s = reinterpret_cast<const Uint16*>(from);
+        Uint16* d = reinterpret_cast<Uint16*>(to);
+        for (int x = 0; x < c.w; ++x)
+            d[x] = s[x] == key ? d[x] : s[x];
+    }
+}
+
+// A test seam: with VELO_GENERAL_BLIT set, every copy goes through SDL, so
+// a replay's pictures can be compared with the plain-row copies.
+bool general_blit_only()
+{
+    static const bool only = std::getenv("VELO_GENERAL_BLIT") != nullptr;
+    return only;
+}
+
+} // namespace
 
 void blit_rect(SDL_Surface* src, SDL_Surface* dst, int sx, int sy, int dx, int dy, int w, int h)
 {
@@ -23,6 +124,12 @@ void blit_rect(SDL_Surface* src, SDL_Surface* dst, int sx, int sy, int dx, int d
     to.y = static_cast<Sint16>(dy);
     to.w = static_cast<Uint16>(w);
     to.h = static_cast<Uint16>(h);
+    if (copies_as_plain_rows(src, dst) && !general_blit_only()) {
+        ClippedCopy c;
+        if (clip_as_sdl_does(src, dst, from, to, c))
+            copy_rows16(src, dst, c);
+        return;
+    }
     SDL_UpperBlit(src, &from, dst, &to);
 }
 
