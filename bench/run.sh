@@ -1,7 +1,8 @@
 #!/bin/bash
 # bench/run.sh [DATA_DIR]: builds a Release build in build-bench and prints
 # the game's speed figures. Figures only: nothing here passes or fails.
-# DATA_DIR holds velodat/ (default: the repository).
+# DATA_DIR holds velodat/ (default: the repository). Takes about a minute,
+# half of it the paced run, which plays 625 frames at the game's own rate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -131,3 +132,7 @@ BEGIN {
     printf "start-up to the first title flip    %12s instructions\n", group(start_ir)
     printf "peak memory, whole game (%d frames)  %9s kB maximum resident set\n", n_game, group(peak_kb)
 }'
+
+# The game's own wait after each flip; a busy machine wakes it late.
+echo "pacing (velo-replay --paced bench/paced.txt), load average $(cut -d' ' -f1-3 /proc/loadavg):"
+"${replay[@]}" --no-trace --paced "$root/bench/paced.txt" 2>&1 >/dev/null | sed 's/^velo-replay: /  /'

@@ -9,10 +9,6 @@
 #include <cstdlib>
 #include <thread>
 
-// Every duration in play is counted in frames, so the frame rate is the
-// game's speed: at 20 a hole stays open about five seconds and guards walk
-// about three cells a second, as on the handheld; at 60 it is unplayable.
-constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // The intro's steps had no pace of their own; 60 a second makes the logo,
 // title and caption move the same on any machine.
 constexpr int TITLE_STEPS_PER_SECOND = 60;
@@ -77,10 +73,15 @@ void device_title_step_flipped(TitleFlip)
 
 void device_frame_flipped(const GameState&)
 {
-    pace(play_pacer, PLAY_FRAMES_PER_SECOND);
+    pace_play_frame();
 }
 
 } // namespace
+
+void pace_play_frame()
+{
+    pace(play_pacer, PLAY_FRAMES_PER_SECOND);
+}
 
 const PlatformEdges DEVICE_EDGES = {
     device_poll,

@@ -5,5 +5,14 @@
 
 extern const PlatformEdges DEVICE_EDGES;
 
+// Every duration in play is counted in frames, so the frame rate is the
+// game's speed: at 20 a hole stays open about five seconds and guards walk
+// about three cells a second, as on the handheld; at 60 it is unplayable.
+constexpr int PLAY_FRAMES_PER_SECOND = 20;
+
+// Holds play to its frame rate: called after each frame's flip and before
+// its poll, so the buttons a frame reads are as fresh as they can be.
+void pace_play_frame();
+
 // Keeps a desktop window alive; closing it ends the program at once.
 void pump_platform_events();

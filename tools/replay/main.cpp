@@ -66,6 +66,7 @@ int main(int argc, char** argv)
                                       std::strerror(errno));
     }
     plan_shots(run, options.shots);
+    run.paced = options.paced;
 
     if (!options.no_trace) {
         run.trace = options.trace_file.empty() ? stdout : std::fopen(options.trace_file.c_str(), "w");

@@ -63,6 +63,10 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             options.no_trace = true;
             continue;
         }
+        if (is_option && arg == "--paced") {
+            options.paced = true;
+            continue;
+        }
         if (is_option && (arg == "--data" || arg == "--trace" || arg == "--shot")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";

@@ -18,12 +18,13 @@ struct ReplayOptions {
     std::string data_dir; // empty: stay where started
     std::string trace_file; // empty: standard output
     bool no_trace = false;
+    bool paced = false; // frames held to the game's pace, and measured
     bool help = false;
     std::vector<ReplayShot> shots;
 };
 
 constexpr const char* REPLAY_USAGE =
-    "usage: velo-replay [--data DIR] [--trace FILE] [--no-trace] "
+    "usage: velo-replay [--data DIR] [--trace FILE] [--no-trace] [--paced] "
     "[--shot N:FILE]... [--shot end:FILE] SCRIPT";
 
 // On a fault, error is one line without the program's name.

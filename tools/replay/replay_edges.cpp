@@ -75,6 +75,8 @@ void close_trace(ReplaySession& run)
     for (const ReplayShot& shot : run.end_shots)
         take_shot(run, shot);
     report_untaken_shots(run);
+    if (run.paced)
+        report_pacing(run.pacing, stderr);
     close_trace(run);
     int status = run.output_failed ? 1 : 0;
     // The mixer's thread must be stopped before the process goes, or it
@@ -128,6 +130,8 @@ void replay_frame_flipped(const GameState& s)
     while (run.next_frame_shot < run.frame_shots.size() &&
            run.frame_shots[run.next_frame_shot].frame == run.frames)
         take_shot(run, run.frame_shots[run.next_frame_shot++]);
+    if (run.paced)
+        pace_replay_frame(run.pacing);
 }
 
 void replay_trace_title()

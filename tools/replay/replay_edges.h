@@ -3,6 +3,7 @@
 #pragma once
 
 #include "options.h"
+#include "paced.h"
 #include "platform/edges.h"
 #include "script.h"
 
@@ -23,6 +24,8 @@ struct ReplaySession {
     uint64_t frames = 0;
     uint64_t polls = 0;
     bool output_failed = false;
+    bool paced = false;
+    PacedRun pacing;
 };
 
 // Takes the shots of `shots` into the run, ordered for the frames.
