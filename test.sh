@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the game and runs every test: once plainly, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. The sanitizer build also
+# makes char unsigned, as on ARM, and turns warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-packages.sh packages-build.txt packages-test.txt packages-assets.txt
@@ -9,6 +10,7 @@ jobs="$(nproc)"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELO_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELO_SANITIZE=ON -DVELO_UNSIGNED_CHAR=ON \
+    -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j"$jobs" --output-on-failure
