@@ -11,7 +11,7 @@ build=$root/build-bench
 script=$root/bench/game.txt
 # The two runs end after these frames of bench/game.txt: one early in level 1,
 # one in the last attempt before the game over. Their difference is play
-# only (with the set-up screens and banners between), so start-up drops out.
+# (frames, and the set-up screens between attempts), so start-up drops out.
 short_frames=20
 long_frames=318
 
@@ -84,12 +84,19 @@ frames=$((n_long - n_short))
 t_short=$(best_time "${replay[@]}" --no-trace "$work/short.txt")
 t_long=$(best_time "${replay[@]}" --no-trace "$work/long.txt")
 
+# Everything, then only what runs inside the frames (the set-up screens
+# between attempts load music, which is no frame's work).
 callgrind_run "$work/cg.short" "${replay[@]}" --no-trace "$work/short.txt"
 callgrind_run "$work/cg.long" "${replay[@]}" --no-trace "$work/long.txt"
-ir_short=$(summary_ir "$work/cg.short-01")
-ir_long=$(summary_ir "$work/cg.long-01")
-flip_short=$(inclusive_ir "$work/cg.short-01" SDL_Flip)
-flip_long=$(inclusive_ir "$work/cg.long-01" SDL_Flip)
+all_short=$(summary_ir "$work/cg.short-01")
+all_long=$(summary_ir "$work/cg.long-01")
+in_frames=--toggle-collect='run_frame(GameState&)'
+callgrind_run "$work/cg.fshort" "$in_frames" "${replay[@]}" --no-trace "$work/short.txt"
+callgrind_run "$work/cg.flong" "$in_frames" "${replay[@]}" --no-trace "$work/long.txt"
+ir_short=$(summary_ir "$work/cg.fshort-01")
+ir_long=$(summary_ir "$work/cg.flong-01")
+flip_short=$(inclusive_ir "$work/cg.fshort-01" SDL_Flip)
+flip_long=$(inclusive_ir "$work/cg.flong-01" SDL_Flip)
 
 floor_short=100
 floor_long=400
@@ -106,7 +113,7 @@ n_game=$(frames_of "$script")
 
 awk -v frames="$frames" -v n_short="$n_short" -v n_long="$n_long" \
     -v t_short="$t_short" -v t_long="$t_long" \
-    -v ir_short="$ir_short" -v ir_long="$ir_long" \
+    -v ir_short="$ir_short" -v ir_long="$ir_long" -v all_short="$all_short" -v all_long="$all_long" \
     -v flip_short="${flip_short:-0}" -v flip_long="${flip_long:-0}" \
     -v fl_n=$((floor_long - floor_short)) -v fl_short="$floor_ir_short" -v fl_long="$floor_ir_long" \
     -v start_ir="$start_ir" -v peak_kb="$peak_kb" -v n_game="$n_game" -v data="$data" '
@@ -117,13 +124,14 @@ function group(n,   s, neg) {
 }
 BEGIN {
     total = (ir_long - ir_short) / frames
+    all = (all_long - all_short) / frames
     flip = (flip_long - flip_short) / frames
     own = total - flip
     floor_ir = (fl_long - fl_short) / fl_n
     printf "velo benchmark: Release build, sheets from %s/velodat\n", data
     printf "replay of bench/game.txt, frames %d to %d (%d frames of play), unpaced, --no-trace\n", n_short + 1, n_long, frames
     printf "  frames per second                 %12.0f\n", frames / (t_long - t_short)
-    printf "  instructions per frame            %12s\n", group(total)
+    printf "  instructions per frame            %12s   (with the set-up screens between: %s)\n", group(total), group(all)
     printf "    SDL'"'"'s flip                      %12s\n", group(flip)
     printf "    the game'"'"'s own work             %12s\n", group(own)
     printf "floor (bench/floor.cpp: the same pixels as plain row copies into 16 bits)\n"
