@@ -99,15 +99,14 @@ void copy_rows16(const SDL_Surface* src, SDL_Surface* dst, const ClippedCopy& c)
     }
 }
 
-// A test seam: with VELO_GENERAL_BLIT set, every copy goes through SDL, so
-// a replay's pictures can be compared with the plain-row copies.
-bool general_blit_only()
-{
-    static const bool only = std::getenv("VELO_GENERAL_BLIT") != nullptr;
-    return only;
-}
+bool general_blit_only = false;
 
 } // namespace
+
+void use_general_blit_only(bool only)
+{
+    general_blit_only = only;
+}
 
 void blit_rect(SDL_Surface* src, SDL_Surface* dst, int sx, int sy, int dx, int dy, int w, int h)
 {
@@ -124,7 +123,7 @@ void blit_rect(SDL_Surface* src, SDL_Surface* dst, int sx, int sy, int dx, int d
     to.y = static_cast<Sint16>(dy);
     to.w = static_cast<Uint16>(w);
     to.h = static_cast<Uint16>(h);
-    if (copies_as_plain_rows(src, dst) && !general_blit_only()) {
+    if (copies_as_plain_rows(src, dst) && !general_blit_only) {
         ClippedCopy c;
         if (clip_as_sdl_does(src, dst, from, to, c))
             copy_rows16(src, dst, c);

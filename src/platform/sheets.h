@@ -77,6 +77,9 @@ void blit_rect(SDL_Surface* src, SDL_Surface* dst, int sx, int sy, int dx, int d
 void clear_screen();
 void clear_rect(int x0, int y0, int x1, int y1);
 void flip_screen();
+// Sends every copy through SDL's general blitter, so the replay tool can
+// compare its pictures with the plain-row copies.
+void use_general_blit_only(bool only);
 
 // Conveniences over blit_rect onto the screen.
 void draw_picture(const PictureRegion& pic, int dx, int dy);
