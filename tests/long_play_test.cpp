@@ -33,15 +33,27 @@ constexpr int MAP_SIDE = 30;
 constexpr int MAP_CELL_COUNT = 900;
 constexpr int HOLE_AGE_MAX = 100;
 
-uint64_t frames_wanted()
+uint64_t env_number(const char* name, uint64_t fallback)
 {
-    const char* env = std::getenv("VELO_LONG_PLAY_FRAMES");
+    const char* env = std::getenv(name);
     if (env && *env) {
         uint64_t v = std::strtoull(env, nullptr, 10);
         if (v > 0)
             return v;
     }
-    return CI_FRAMES;
+    return fallback;
+}
+
+// VELO_LONG_PLAY_FRAMES: frames over all shards. VELO_LONG_PLAY_SEEDS: a
+// number added to every seed, for scripts other runs have not played.
+uint64_t frames_wanted()
+{
+    return env_number("VELO_LONG_PLAY_FRAMES", CI_FRAMES);
+}
+
+uint32_t seed_base()
+{
+    return uint32_t(env_number("VELO_LONG_PLAY_SEEDS", 0));
 }
 
 // ---- scripts ---------------------------------------------------------------
@@ -381,7 +393,7 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
     uint64_t frames = 0, scripts = 0;
     const auto started = std::chrono::steady_clock::now();
     for (uint32_t i = 0; frames < shard_frames; ++i) {
-        const uint32_t seed = uint32_t(shard) * 100000u + i;
+        const uint32_t seed = seed_base() + uint32_t(shard) * 100000u + i;
         // Title waits take polls too, so ask for a little more than is left.
         const uint64_t polls = std::min<uint64_t>(FRAMES_PER_SCRIPT, shard_frames - frames) * 11 / 10 + 50;
         const std::string path = dir + "/seed-" + std::to_string(seed) + ".txt";
@@ -398,6 +410,11 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
 
         frames += first.frames;
         ++scripts;
+        if (wanted > CI_FRAMES)
+            std::printf("long play shard %d: seed %u, %llu frames, %llu so far\n", shard, seed,
+                        static_cast<unsigned long long>(first.frames),
+                        static_cast<unsigned long long>(frames));
+        std::fflush(stdout);
         std::remove(path.c_str());
         std::remove((path + ".stderr").c_str());
     }
