@@ -64,8 +64,6 @@ struct Gesture {
     int min_len, max_len;
 };
 
-const char* const DIRECTIONS[] = {"UP", "DOWN", "LEFT", "RIGHT"};
-
 // Mostly walking and digging, now and then the rest: START, SELECT's give
 // up, L and R back to the title, the volume keys, and idle stretches.
 const Gesture GESTURES[] = {
