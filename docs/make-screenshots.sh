@@ -8,7 +8,7 @@ out=docs/screens
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-shoot() {  # name, shot spec, script text
+shoot() {  # name, when to shoot (frame number or end), script text
     printf '%s\n' "$3" > "$work/$1.txt"
     "$replay" --no-trace --shot "$2:$work/$1.bmp" "$work/$1.txt"
     bmptopnm -quiet "$work/$1.bmp" | pamscale 2 | pnmtopng -compression 9 > "$out/$1.png"

@@ -5,15 +5,16 @@ namespace {
 // Far beyond any run, and small enough that no count can overflow.
 constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
 
-bool parse_shot(const std::string& spec, ReplayShot& shot, std::string& error)
+bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 {
-    size_t colon = spec.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) {
-        error = "bad --shot '" + spec + "': expected N:FILE or end:FILE";
+    const std::string malformed = "bad --shot '" + arg + "': expected N:FILE or end:FILE";
+    size_t colon = arg.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size()) {
+        error = malformed;
         return false;
     }
-    std::string when = spec.substr(0, colon);
-    shot.file = spec.substr(colon + 1);
+    std::string when = arg.substr(0, colon);
+    shot.file = arg.substr(colon + 1);
     if (when == "end") {
         shot.at_end = true;
         shot.frame = 0;
@@ -23,7 +24,7 @@ bool parse_shot(const std::string& spec, ReplayShot& shot, std::string& error)
     uint64_t frame = 0;
     for (char c : when) {
         if (c < '0' || c > '9') {
-            error = "bad --shot '" + spec + "': expected N:FILE or end:FILE";
+            error = malformed;
             return false;
         }
         frame = frame * 10 + uint64_t(c - '0');
