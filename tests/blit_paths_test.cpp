@@ -139,9 +139,8 @@ TEST(blit_paths, replay_shows_the_same_pictures_through_sdl_and_row_copies)
         std::fclose(f);
     }
 
-    char dir_template[] = "/tmp/velo-blit-paths-XXXXXX";
-    const std::string dir = mkdtemp(dir_template);
-    const std::string fast = dir + "/fast-", general = dir + "/general-";
+    const ScratchDir scratch("velo-blit-paths");
+    const std::string fast = scratch.path + "/fast-", general = scratch.path + "/general-";
     ReplayRun fast_run = run_replay(text, shots(fast.c_str()));
     ASSERT_EQ(fast_run.status, 0) << fast_run.stderr_text;
     setenv("VELO_GENERAL_BLIT", "1", 1);

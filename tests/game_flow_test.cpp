@@ -101,8 +101,8 @@ TEST(game_flow, volume_is_given_to_the_mixer_every_frame_the_button_is_held)
 
 TEST(game_flow, first_frame_of_level_one_shows_player_and_guards_at_their_starts)
 {
-    char dir_template[] = "/tmp/velo-shot-XXXXXX";
-    std::string shot = std::string(mkdtemp(dir_template)) + "/frame1.bmp";
+    const ScratchDir scratch("velo-shot");
+    const std::string shot = scratch.path + "/frame1.bmp";
     ReplayRun run = run_replay("START\n-\n", {"--shot", "1:" + shot});
     ASSERT_EQ(run.status, 0) << run.stderr_text;
     SDL_Surface* picture = SDL_LoadBMP(shot.c_str());

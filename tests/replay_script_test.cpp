@@ -1,5 +1,6 @@
 // The replay tool's own behaviour: its scripts, its command line, the
 // records it writes, and how a run ends.
+#include "child_process.h"
 #include "game/state.h"
 #include "options.h"
 #include "platform/buttons.h"
@@ -8,14 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -242,23 +239,6 @@ struct ToolResult {
     std::map<std::string, std::string> read_back; // file name -> contents, "" if missing
 };
 
-std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Runs in a scratch directory: `files` are written there first, the files
 // named in `read_back` are read from it afterwards.
 ToolResult run_tool(std::vector<std::string> args,
@@ -267,38 +247,24 @@ ToolResult run_tool(std::vector<std::string> args,
                     const std::vector<std::string>& read_back = {})
 {
     ToolResult result;
-    char dir_template[] = "/tmp/velo-replay-tool-XXXXXX";
-    const std::string dir = mkdtemp(dir_template);
+    ScratchDir scratch("velo-replay-tool");
+    const std::string& dir = scratch.path;
     for (const auto& f : files)
         std::ofstream(dir + "/" + f.first, std::ios::binary) << f.second;
-    const std::string in_path = dir + "/stdin.txt";
-    const std::string out_path = dir + "/stdout.txt";
-    const std::string err_path = dir + "/stderr.txt";
-    std::ofstream(in_path, std::ios::binary) << stdin_text;
-    args.insert(args.begin(), VELO_REPLAY_PATH);
+    ChildSetup setup;
+    setup.dir = dir;
+    setup.stdin_path = dir + "/stdin.txt";
+    setup.stdout_path = dir + "/stdout.txt";
+    setup.stderr_path = dir + "/stderr.txt";
+    setup.env = {{"SDL_VIDEODRIVER", video_driver}};
+    std::ofstream(setup.stdin_path, std::ios::binary) << stdin_text;
+    args.insert(args.begin(), "velo-replay");
 
-    pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (chdir(dir.c_str()) != 0 || !freopen(in_path.c_str(), "r", stdin) ||
-            !freopen(out_path.c_str(), "w", stdout) || !freopen(err_path.c_str(), "w", stderr))
-            _exit(127);
-        setenv("SDL_VIDEODRIVER", video_driver, 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    result.out = read_whole(out_path);
-    result.err_lines = lines_of(read_whole(err_path));
+    result.status = run_child(VELO_REPLAY_PATH, args, setup).status;
+    result.out = read_file(setup.stdout_path);
+    result.err_lines = lines_of(read_file(setup.stderr_path));
     for (const std::string& name : read_back)
-        result.read_back[name] = read_whole(dir + "/" + name);
-    std::filesystem::remove_all(dir);
+        result.read_back[name] = read_file(dir + "/" + name);
     return result;
 }
 

@@ -1,8 +1,11 @@
 // Runs velo-replay on a script and reads its trace, for end-to-end tests.
 #pragma once
 
+#include "child_process.h"
+
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@ struct ReplayRun {
     int status = -1;
     std::string stderr_text;
     std::vector<nlohmann::json> trace;
+    std::shared_ptr<const ScratchDir> scratch; // removed when the last copy goes
     std::string work_dir;  // holds the script, the trace and any shots
 };
 

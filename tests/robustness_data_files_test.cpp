@@ -221,11 +221,9 @@ TEST(robustness_data_files, every_damaged_file_is_named_and_play_goes_on_unchang
     ASSERT_GE(records(good, "banner").size(), 1u);
     ASSERT_GE(records(good, "title").size(), 2u);
     const std::string good_trace = trace_text(good.trace);
-    fs::remove_all(good.work_dir);
     ReplayRun good_long = run_replay(LONG_SCRIPT);
     ASSERT_EQ(good_long.status, 0) << good_long.stderr_text;
     const std::string good_long_trace = trace_text(good_long.trace);
-    fs::remove_all(good_long.work_dir);
 
     for (const DataFile& f : DATA_FILES) {
         const fs::path real = fs::path(VELO_SOURCE_DIR) / "velodat" / f.name;
@@ -251,7 +249,6 @@ TEST(robustness_data_files, every_damaged_file_is_named_and_play_goes_on_unchang
             for (std::string line; std::getline(lines, line);)
                 EXPECT_NE(line.find("velodat/"), std::string::npos) << line;
             std::printf("%-14s %-38s %s\n", f.name, d.name, named ? "named" : "used");
-            fs::remove_all(run.work_dir);
         }
     }
 }

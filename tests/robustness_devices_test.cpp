@@ -1,32 +1,26 @@
 // Machines without sound or without a screen: with no audio device the game
 // plays on silently and exactly as with one; with no video it takes the
 // start-up failure path.
+#include "child_process.h"
+
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Env = std::vector<std::pair<std::string, std::string>>;
-
 // SDL's disk driver writes the sound to a file; in a folder that does not
 // exist it cannot, so the device does not open.
-const Env NO_AUDIO_DEVICE = {{"SDL_AUDIODRIVER", "disk"},
-                             {"SDL_DISKAUDIOFILE", "/nonexistent-velo-folder/sound.raw"}};
+const EnvList NO_AUDIO_DEVICE = {{"SDL_AUDIODRIVER", "disk"},
+                                 {"SDL_DISKAUDIOFILE", "/nonexistent-velo-folder/sound.raw"}};
 
 struct ChildRun {
     int status = -1;
@@ -34,58 +28,29 @@ struct ChildRun {
     std::string stderr_text;
 };
 
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs `program` with `args` from a scratch folder, SDL's dummy drivers
 // unless `env` says otherwise; gives up after a minute.
-ChildRun run_in_scratch(const char* program, std::vector<std::string> args, const Env& env,
-                   const std::string& script = "")
+ChildRun run_in_scratch(const char* program, std::vector<std::string> args, const EnvList& env,
+                        const std::string& script = "")
 {
-    char name[] = "/tmp/velo-devices-test-XXXXXX";
-    const fs::path dir = mkdtemp(name);
-    std::ofstream(dir / "script.txt") << script;
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen("stderr.txt", "w", stderr) ||
-            !freopen("/dev/null", "w", stdout))
-            _exit(127);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        for (const auto& e : env)
-            setenv(e.first.c_str(), e.second.c_str(), 1);
-        std::vector<char*> argv = {const_cast<char*>(program)};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
-    }
+    ScratchDir scratch("velo-devices-test");
+    std::ofstream(scratch.path + "/script.txt") << script;
+    ChildSetup setup;
+    setup.dir = scratch.path;
+    setup.stderr_path = scratch.path + "/stderr.txt";
+    setup.env = env;
+    setup.give_up_seconds = 60;
+    args.insert(args.begin(), program);
+    const ChildExit exit = run_child(program, args, setup);
+    EXPECT_FALSE(exit.given_up) << program << " did not end";
     ChildRun run;
-    int wait_status = 0;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(child, &wait_status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            kill(child, SIGKILL);
-            waitpid(child, &wait_status, 0);
-            ADD_FAILURE() << program << " did not end";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    run.trace = read_all(dir / "trace.jsonl");
-    run.stderr_text = read_all(dir / "stderr.txt");
-    fs::remove_all(dir);
+    run.status = exit.status;
+    run.trace = read_file(scratch.path + "/trace.jsonl");
+    run.stderr_text = read_file(setup.stderr_path);
     return run;
 }
 
-ChildRun replay(const std::string& script, const Env& env, const std::string& data = VELO_SOURCE_DIR)
+ChildRun replay(const std::string& script, const EnvList& env, const std::string& data = VELO_SOURCE_DIR)
 {
     return run_in_scratch(VELO_REPLAY_PATH, {"--data", data, "--trace", "trace.jsonl", "script.txt"}, env,
                           script);
@@ -103,8 +68,8 @@ TEST(robustness_devices, without_an_audio_device_the_game_plays_on_silently_and_
 {
     // The dig sound is missing: only a game whose device opened tries to
     // load it, so its naming tells whether the device opened.
-    char name[] = "/tmp/velo-devices-data-XXXXXX";
-    const fs::path data = mkdtemp(name);
+    const ScratchDir scratch("velo-devices-data");
+    const fs::path data = scratch.path;
     fs::copy(fs::path(VELO_SOURCE_DIR) / "velodat", data / "velodat", fs::copy_options::recursive);
     fs::remove(data / "velodat" / "dig.wav");
 
@@ -115,7 +80,6 @@ TEST(robustness_devices, without_an_audio_device_the_game_plays_on_silently_and_
     ASSERT_NE(with_sound.stderr_text.find("velodat/dig.wav"), std::string::npos) << with_sound.stderr_text;
 
     ChildRun silent = replay(SOUND_SCRIPT, NO_AUDIO_DEVICE, data);
-    fs::remove_all(data);
     EXPECT_EQ(silent.status, 0) << silent.stderr_text;
     EXPECT_EQ(silent.trace, with_sound.trace) << silent.stderr_text;
     EXPECT_EQ(silent.stderr_text.find("velodat/dig.wav"), std::string::npos) << silent.stderr_text;
@@ -123,9 +87,9 @@ TEST(robustness_devices, without_an_audio_device_the_game_plays_on_silently_and_
 
 TEST(robustness_devices, without_video_start_up_fails_cleanly_with_or_without_sound)
 {
-    for (const Env& audio : {Env{}, NO_AUDIO_DEVICE}) {
+    for (const EnvList& audio : {EnvList{}, NO_AUDIO_DEVICE}) {
         SCOPED_TRACE(audio.empty() ? "dummy audio" : "no audio device");
-        Env env = audio;
+        EnvList env = audio;
         env.push_back({"SDL_VIDEODRIVER", "no-such-video"});
 
         ChildRun tool = replay("START\n100 RIGHT\n", env);

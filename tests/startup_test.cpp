@@ -1,20 +1,17 @@
 // The start-up failure path, run in the real game binary as a child process.
+#include "child_process.h"
 #include "platform/sheets.h"
 #include "test_surfaces.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -65,37 +62,24 @@ struct GameExit {
 
 GameExit run_game_in(const fs::path& dir, const char* video_driver, const char* audio_driver)
 {
-    const fs::path err_path = dir / "stderr.txt";
-    const std::string path = dir.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr) ||
-            !freopen("/dev/null", "w", stdout))
-            _exit(127);
-        setenv("SDL_VIDEODRIVER", video_driver, 1);
-        setenv("SDL_AUDIODRIVER", audio_driver, 1);
-        setenv("PATH", path.c_str(), 1);
-        execl(VELO_GAME_PATH, "velo", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    GameExit result;
-    int wait_status = 0;
+    ChildSetup setup;
+    setup.dir = dir.string();
+    setup.stderr_path = (dir / "stderr.txt").string();
+    const char* path = std::getenv("PATH");
+    setup.env = {{"SDL_VIDEODRIVER", video_driver},
+                 {"SDL_AUDIODRIVER", audio_driver},
+                 {"PATH", dir.string() + ":" + (path ? path : "/usr/bin:/bin")}};
     // A start that succeeds never ends; the failure path ends in well under this.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(child, &wait_status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            kill(child, SIGKILL);
-            waitpid(child, &wait_status, 0);
-            ADD_FAILURE() << "the game did not end";
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    setup.give_up_seconds = 60;
+    const ChildExit exit = run_child(VELO_GAME_PATH, {"velo"}, setup);
+    GameExit result;
+    if (exit.given_up) {
+        ADD_FAILURE() << "the game did not end";
+        return result;
     }
-    result.exited = WIFEXITED(wait_status);
-    result.status = result.exited ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    std::ifstream err(err_path);
-    for (std::string line; std::getline(err, line);)
-        result.stderr_lines.push_back(line);
+    result.exited = exit.exited;
+    result.status = exit.status;
+    result.stderr_lines = lines_of(read_file(setup.stderr_path));
     return result;
 }
 

@@ -1,0 +1,126 @@
+#include "child_process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+ScratchDir::ScratchDir(const std::string& stem)
+{
+    std::string name = "/tmp/" + stem + "-XXXXXX";
+    if (!mkdtemp(name.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    path = name;
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+
+// The child's environment, built before fork: after it, with the test's
+// threads gone, only async-signal-safe calls are sound.
+std::vector<std::string> child_environment(const EnvList& changes)
+{
+    std::map<std::string, std::string> wanted = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& c : changes)
+        wanted[c.first] = c.second;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!wanted.count(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
+    }
+    for (const auto& w : wanted)
+        env.push_back(w.first + "=" + w.second);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> p;
+    for (std::string& s : strings)
+        p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+bool redirect(const std::string& path, int fd, int flags)
+{
+    const int opened = open(path.empty() ? "/dev/null" : path.c_str(), flags, 0644);
+    return opened >= 0 && dup2(opened, fd) >= 0 && close(opened) == 0;
+}
+
+} // namespace
+
+ChildExit run_child(const std::string& program, const std::vector<std::string>& argv,
+                    const ChildSetup& setup)
+{
+    std::vector<std::string> args = argv, env = child_environment(setup.env);
+    std::vector<char*> arg_pointers = pointers(args), env_pointers = pointers(env);
+    const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if ((!setup.dir.empty() && chdir(setup.dir.c_str()) != 0) ||
+            !redirect(setup.stdin_path, STDIN_FILENO, O_RDONLY) ||
+            !redirect(setup.stdout_path, STDOUT_FILENO, write_flags) ||
+            !redirect(setup.stderr_path, STDERR_FILENO, write_flags))
+            _exit(127);
+        execve(program.c_str(), arg_pointers.data(), env_pointers.data());
+        _exit(127);
+    }
+    ChildExit result;
+    if (child < 0)
+        return result;
+    int wait_status = 0;
+    if (setup.give_up_seconds <= 0) {
+        waitpid(child, &wait_status, 0);
+    } else {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(setup.give_up_seconds);
+        while (waitpid(child, &wait_status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                kill(child, SIGKILL);
+                waitpid(child, &wait_status, 0);
+                result.given_up = true;
+                return result;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    result.exited = WIFEXITED(wait_status);
+    result.status = result.exited ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    return result;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
