@@ -19,49 +19,35 @@ struct ClippedCopy {
     int sx, sy, dx, dy, w, h;
 };
 
-// SDL_UpperBlit's clipping, step for step: the source rectangle to the
-// source surface (moving the destination with it), then the destination
-// to the clip rectangle of dst.
+// One axis of SDL_UpperBlit's clipping, step for step: the source span to
+// the source surface (moving the destination with it), then the
+// destination span to dst's clip rectangle.
+void clip_span(int& s, int& d, int& len, int source_len, int clip_start, int clip_len)
+{
+    if (s < 0) {
+        len += s;
+        d -= s;
+        s = 0;
+    }
+    len = std::min(len, source_len - s);
+    const int before = clip_start - d;
+    if (before > 0) {
+        len -= before;
+        d += before;
+        s += before;
+    }
+    const int after = d + len - clip_start - clip_len;
+    if (after > 0)
+        len -= after;
+}
+
 bool clip_as_sdl_does(const SDL_Surface* src, const SDL_Surface* dst, const SDL_Rect& from,
                       const SDL_Rect& to, ClippedCopy& c)
 {
-    c.sx = from.x;
-    c.sy = from.y;
-    c.w = from.w;
-    c.h = from.h;
-    c.dx = to.x;
-    c.dy = to.y;
-    if (c.sx < 0) {
-        c.w += c.sx;
-        c.dx -= c.sx;
-        c.sx = 0;
-    }
-    c.w = std::min(c.w, src->w - c.sx);
-    if (c.sy < 0) {
-        c.h += c.sy;
-        c.dy -= c.sy;
-        c.sy = 0;
-    }
-    c.h = std::min(c.h, src->h - c.sy);
+    c = {from.x, from.y, to.x, to.y, from.w, from.h};
     const SDL_Rect& clip = dst->clip_rect;
-    int cut = clip.x - c.dx;
-    if (cut > 0) {
-        c.w -= cut;
-        c.dx += cut;
-        c.sx += cut;
-    }
-    cut = c.dx + c.w - clip.x - clip.w;
-    if (cut > 0)
-        c.w -= cut;
-    cut = clip.y - c.dy;
-    if (cut > 0) {
-        c.h -= cut;
-        c.dy += cut;
-        c.sy += cut;
-    }
-    cut = c.dy + c.h - clip.y - clip.h;
-    if (cut > 0)
-        c.h -= cut;
+    clip_span(c.sx, c.dx, c.w, src->w, clip.x, clip.w);
+    clip_span(c.sy, c.dy, c.h, src->h, clip.y, clip.h);
     return c.w > 0 && c.h > 0;
 }
 
