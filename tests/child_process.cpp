@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -74,16 +75,37 @@ ChildExit run_child(const std::string& program, const std::vector<std::string>& 
     std::vector<std::string> args = argv, env = child_environment(setup.env);
     std::vector<char*> arg_pointers = pointers(args), env_pointers = pointers(env);
     const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+    int pipe_fds[2] = {-1, -1};
+    if (setup.on_stdout && pipe(pipe_fds) != 0)
+        return ChildExit();
 
     const pid_t child = fork();
     if (child == 0) {
+        const bool out_ok = setup.on_stdout
+                                ? dup2(pipe_fds[1], STDOUT_FILENO) >= 0 && close(pipe_fds[0]) == 0 &&
+                                      close(pipe_fds[1]) == 0
+                                : redirect(setup.stdout_path, STDOUT_FILENO, write_flags);
         if ((!setup.dir.empty() && chdir(setup.dir.c_str()) != 0) ||
-            !redirect(setup.stdin_path, STDIN_FILENO, O_RDONLY) ||
-            !redirect(setup.stdout_path, STDOUT_FILENO, write_flags) ||
+            !redirect(setup.stdin_path, STDIN_FILENO, O_RDONLY) || !out_ok ||
             !redirect(setup.stderr_path, STDERR_FILENO, write_flags))
             _exit(127);
         execve(program.c_str(), arg_pointers.data(), env_pointers.data());
         _exit(127);
+    }
+    if (setup.on_stdout) {
+        close(pipe_fds[1]);
+        if (child > 0) {
+            std::vector<char> chunk(1 << 16);
+            for (;;) {
+                const ssize_t got = read(pipe_fds[0], chunk.data(), chunk.size());
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                setup.on_stdout(chunk.data(), size_t(got));
+            }
+        }
+        close(pipe_fds[0]);
     }
     ChildExit result;
     if (child < 0)

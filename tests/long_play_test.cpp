@@ -2,6 +2,8 @@
 // with the game's promises checked after every frame and every script run
 // twice for an identical trace. CI runs a short form; set
 // VELO_LONG_PLAY_FRAMES for a longer one (see the README).
+#include "child_process.h"
+
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
@@ -11,12 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,14 +77,6 @@ const Gesture GESTURES[] = {
     {1, {{"L"}, {"R"}, {"L", "R"}}, 1, 2},
 };
 
-std::string read_text_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // About `polls` polls of play, starting with START within a few polls. Odd
 // seeds first play the team's level-1 clearing replay, when there is one, so
 // the random play goes on in level 2.
@@ -95,7 +86,7 @@ std::string make_script(uint32_t seed, uint64_t polls)
     auto below = [&](int n) { return int(rng() % uint32_t(n)); };
     std::string script = "# long play seed " + std::to_string(seed) + "\n";
     if (seed % 2) {
-        std::string cleared = read_text_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt");
+        std::string cleared = read_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt");
         if (!cleared.empty())
             script += cleared + "\n";
     }
@@ -308,26 +299,7 @@ void hash_bytes(uint64_t& h, const char* p, size_t n)
 PlayResult play(const std::string& script_path, bool check)
 {
     PlayResult result;
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-        result.first_fault = "no pipe";
-        return result;
-    }
-    const std::string err_path = script_path + ".stderr";
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipe_fds[0]);
-        if (dup2(pipe_fds[1], STDOUT_FILENO) < 0 || !freopen(err_path.c_str(), "w", stderr))
-            _exit(127);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(VELO_REPLAY_PATH, "velo-replay", "--data", VELO_SOURCE_DIR, script_path.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe_fds[1]);
     std::string pending;
-    std::vector<char> chunk(1 << 16);
     long long previous_n = 0;
     auto take_line = [&](const std::string& line) {
         hash_bytes(result.trace_hash, line.data(), line.size());
@@ -353,25 +325,20 @@ PlayResult play(const std::string& script_path, bool check)
             result.end_frames = end.at("frames");
         }
     };
-    for (;;) {
-        ssize_t got = read(pipe_fds[0], chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        pending.append(chunk.data(), size_t(got));
+    ChildSetup setup;
+    setup.stderr_path = script_path + ".stderr";
+    setup.on_stdout = [&](const char* bytes, size_t n) {
+        pending.append(bytes, n);
         size_t start = 0;
         for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1)
             take_line(pending.substr(start, nl - start));
         pending.erase(0, start);
-    }
-    close(pipe_fds[0]);
+    };
+    result.status =
+        run_child(VELO_REPLAY_PATH, {"velo-replay", "--data", VELO_SOURCE_DIR, script_path}, setup).status;
     if (!pending.empty() && result.first_fault.empty())
         result.first_fault = "the trace ends inside a line";
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    result.stderr_text = read_text_file(err_path);
+    result.stderr_text = read_file(setup.stderr_path);
     return result;
 }
 
