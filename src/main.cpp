@@ -1,6 +1,6 @@
 // velo: the game, on the handheld or a desktop.
+#include "game/program.h"
 #include "platform/device.h"
-#include "platform/startup.h"
 
 int main()
 {

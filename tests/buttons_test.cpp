@@ -1,5 +1,6 @@
 // The button snapshot and the press-then-release wait, with scripted polls.
 #include "platform/buttons.h"
+#include "platform/random.h"
 
 #include "platform/device.h"
 
@@ -46,7 +47,10 @@ struct ScriptedButtons {
     ScriptedButtons() { platform_edges = &SCRIPT_EDGES; }
     ~ScriptedButtons()
     {
-        release_all_buttons();
+        // Leaves no button held for the next test.
+        poll_script = {{}};
+        polls_made = 0;
+        poll_buttons();
         platform_edges = previous;
     }
     ScriptedButtons(const ScriptedButtons&) = delete;
@@ -83,8 +87,6 @@ TEST(buttons, reads_between_polls_see_the_last_polls_state)
     EXPECT_TRUE(button_pressed(BTN_B));
     EXPECT_FALSE(button_pressed(BTN_UP));
 
-    release_all_buttons();
-    EXPECT_FALSE(button_pressed(BTN_B));
 }
 
 TEST(buttons, indices_outside_the_pad_read_released)
@@ -123,15 +125,15 @@ TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
         ScriptedButtons buttons;
         buttons.start(c.before, c.polls);
         const unsigned seed = 12345;
-        std::srand(seed);
+        restart_game_rand(seed);
         wait_for_button();
-        const int next_after_wait = std::rand();
+        const int next_after_wait = game_rand();
 
         EXPECT_EQ(polls_made, c.polls.size());
-        std::srand(seed);
+        restart_game_rand(seed);
         for (size_t i = 0; i < c.polls.size(); ++i)
-            (void)std::rand();
-        EXPECT_EQ(next_after_wait, std::rand()) << "one rand() per pass";
+            (void)game_rand();
+        EXPECT_EQ(next_after_wait, game_rand()) << "one rand() per pass";
         EXPECT_FALSE(button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B));
     }
 }

@@ -4,6 +4,7 @@
 #include "game/state.h"
 #include "platform/buttons.h"
 #include "platform/edges.h"
+#include "platform/random.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,16 +55,17 @@ inline void poll_held(uint8_t buttons[BTN_COUNT])
     std::memcpy(buttons, held_buttons, BTN_COUNT);
 }
 
-inline void record_effect(const char* name)
+inline void record_effect(const TraceEvent& event)
 {
-    effects_played.push_back(name);
+    if (std::string(event.ev) == "sfx")
+        effects_played.push_back(event.fields[0].text);
 }
 
 inline PlatformEdges make_test_edges()
 {
     PlatformEdges e{};
     e.poll = poll_held;
-    e.trace_sfx = record_effect;
+    e.trace = record_effect;
     return e;
 }
 
@@ -82,7 +84,7 @@ struct TestEdges {
     }
     ~TestEdges()
     {
-        release_all_buttons();
+        hold({});
         platform_edges = previous;
     }
     TestEdges(const TestEdges&) = delete;
@@ -101,11 +103,11 @@ struct TestEdges {
 // The first draws of the random sequence that srand(seed) starts.
 inline std::vector<int> draws_after_seed(unsigned seed, int count)
 {
-    std::srand(seed);
+    restart_game_rand(seed);
     std::vector<int> out;
     for (int i = 0; i < count; ++i)
-        out.push_back(std::rand());
-    std::srand(seed);
+        out.push_back(game_rand());
+    restart_game_rand(seed);
     return out;
 }
 

@@ -1,5 +1,6 @@
 // End-to-end checks of the title, the level set-up and the frame loop,
 // through velo-replay's trace.
+#include "platform/random.h"
 #include "replay_support.h"
 
 #include <SDL.h>
@@ -38,11 +39,11 @@ TEST(game_flow, setup_picks_come_from_rand_after_the_title_waits)
     // Four passes of the title wait (each draws once) before START reads pressed.
     ReplayRun run = run_replay("4 -\nSTART\n");
     ASSERT_EQ(run.status, 0) << run.stderr_text;
-    std::srand(1);
+    restart_game_rand(1);
     for (int i = 0; i < 5; ++i)
-        (void)std::rand();
-    int backdrop = std::rand() % 16;
-    int panel = std::rand() % 2;
+        (void)game_rand();
+    int backdrop = game_rand() % 16;
+    int panel = game_rand() % 2;
     std::vector<json> setups = records(run, "setup");
     ASSERT_EQ(setups.size(), 1u);
     EXPECT_EQ(setups[0]["backdrop_pick"], backdrop);

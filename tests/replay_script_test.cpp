@@ -4,6 +4,7 @@
 #include "game/state.h"
 #include "options.h"
 #include "platform/buttons.h"
+#include "platform/edges.h"
 #include "script.h"
 #include "trace.h"
 
@@ -206,27 +207,20 @@ TEST(ReplayTrace, frame_record_keys_stand_in_order_with_holes_by_index)
     EXPECT_NE(out.find(",\"holes\":[]}\n"), std::string::npos);
 }
 
-TEST(ReplayTrace, event_records_have_their_keys_in_order)
+TEST(ReplayTrace, event_records_write_their_fields_in_order)
 {
-    GameState s;
-    s.setup_mode = SETUP_LOAD;
-    s.level_index = 2;
-    s.backdrop_pick = 15;
-    s.panel_pick = 1;
     std::string out;
-    append_bare_record(out, "title");
-    append_music_record(out, "velodat/op.ogg", -1);
-    append_number_record(out, "delay", "ms", 2400);
-    append_setup_record(out, s);
-    append_name_record(out, "banner", "name", "PIC_GAME_OVER");
-    append_name_record(out, "sfx", "name", "a\"b\\c\n");
+    append_event_record(out, {"title", {}});
+    append_event_record(out, {"music", {trace_text("file", "velodat/op.ogg"), trace_number("loops", -1)}});
+    append_event_record(out, {"setup",
+                              {trace_number("setup_mode", SETUP_LOAD), trace_number("level_index", 2),
+                               trace_number("backdrop_pick", 15), trace_number("panel_pick", 1)}});
+    append_event_record(out, {"sfx", {trace_text("name", "a\"b\\c\n")}});
     append_end_record(out, 31, 32);
     EXPECT_EQ(out,
               "{\"ev\":\"title\"}\n"
               "{\"ev\":\"music\",\"file\":\"velodat/op.ogg\",\"loops\":-1}\n"
-              "{\"ev\":\"delay\",\"ms\":2400}\n"
               "{\"ev\":\"setup\",\"setup_mode\":1,\"level_index\":2,\"backdrop_pick\":15,\"panel_pick\":1}\n"
-              "{\"ev\":\"banner\",\"name\":\"PIC_GAME_OVER\"}\n"
               "{\"ev\":\"sfx\",\"name\":\"a\\\"b\\\\c\\u000a\"}\n"
               "{\"ev\":\"end\",\"frames\":31,\"polls\":32}\n");
 }
@@ -385,12 +379,12 @@ TEST(ReplayTool, a_shot_that_is_never_taken_is_reported_as_a_failure)
     EXPECT_TRUE(told_end);
 }
 
-TEST(ReplayTool, a_failed_start_up_is_traced_and_exits_0)
+TEST(ReplayTool, a_failed_start_up_is_traced_and_exits_1)
 {
     if (access("/usr/gp2x/gp2xmenu", X_OK) == 0)
         GTEST_SKIP() << "a launcher is installed here; the hand-over would start it";
     ToolResult r = run_tool({"run.txt"}, {{"run.txt", "START\n"}}, "", "no-such-video-driver");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1) << "as the game's own exit";
     EXPECT_EQ(r.out, "{\"ev\":\"startup_failed\"}\n");
 }
 

@@ -93,7 +93,7 @@ TEST(robustness_devices, without_video_start_up_fails_cleanly_with_or_without_so
         env.push_back({"SDL_VIDEODRIVER", "no-such-video"});
 
         ChildRun tool = replay("START\n100 RIGHT\n", env);
-        EXPECT_EQ(tool.status, 0) << tool.stderr_text;
+        EXPECT_EQ(tool.status, 1) << tool.stderr_text;
         EXPECT_EQ(tool.trace, "{\"ev\":\"startup_failed\"}\n");
 
         if (access("/usr/gp2x/gp2xmenu", X_OK) == 0)

@@ -1,4 +1,5 @@
 #include "fixture_maps.h"
+#include "platform/random.h"
 #include "rules/guards.h"
 #include "rules/holes.h"
 #include "test_surfaces.h"
@@ -15,7 +16,7 @@ using fixture::place_rows;
 
 namespace {
 
-// A seed whose first `count` draws satisfy `fits`; srand is left at that seed.
+// A seed whose first `count` draws satisfy `fits`; the sequence is left restarted at that seed.
 unsigned seed_where(int count, const std::function<bool(const std::vector<int>&)>& fits)
 {
     for (unsigned seed = 1; seed < 100000; ++seed)
@@ -152,7 +153,7 @@ TEST_P(rules_guard_steps, one_step_from_a_fixture)
     EXPECT_EQ(g.climbing, c.want_climbing);
     EXPECT_EQ(g.falling, c.want_falling);
     EXPECT_EQ(g.sprite, c.want_sprite);
-    EXPECT_EQ(std::rand(), first_draw) << "a guard with a heading draws nothing";
+    EXPECT_EQ(game_rand(), first_draw) << "a guard with a heading draws nothing";
     EXPECT_EQ(std::memcmp(s.tile_map, before.tile_map, MAP_CELLS), 0) << "guards never write the map";
     EXPECT_EQ(s.guards[1].col, before.guards[1].col);
     EXPECT_EQ(s.guards[2].col, before.guards[2].col);
@@ -176,7 +177,7 @@ TEST(rules_guards, first_step_without_heading_draws_it)
         step_guard(s, 0);
         EXPECT_EQ(s.guards[0].dir_x, want == 0 ? +1 : -1);
         EXPECT_EQ(s.guards[0].col, want == 0 ? 12 : 10);
-        EXPECT_EQ(std::rand(), second) << "exactly one draw";
+        EXPECT_EQ(game_rand(), second) << "exactly one draw";
     }
 }
 
@@ -192,7 +193,7 @@ TEST(rules_guards, no_heading_draw_on_player_row)
     int first = draws_after_seed(5, 1)[0];
     step_guard(s, 0);
     EXPECT_EQ(s.guards[0].col, 12);
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(game_rand(), first);
 }
 
 TEST(rules_guards, guards_step_in_every_sixth_frame)
@@ -388,7 +389,7 @@ TEST(rules_guards, reaim_not_offered_draws_nothing)
     GameState before = s;
     int first = draws_after_seed(3, 1)[0];
     reaim_guards(s);
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(game_rand(), first);
     EXPECT_TRUE(same_guards(s, before));
     EXPECT_EQ(s.move_count, 20);
 }
@@ -402,7 +403,7 @@ TEST(rules_guards, reaim_draw_of_50_or_less_changes_nothing)
     unsigned seed = seed_where(2, [](const std::vector<int>& d) { return d[0] % 100 == 50; });
     int second = draws_after_seed(seed, 2)[1];
     reaim_guards(s);
-    EXPECT_EQ(std::rand(), second) << "one draw";
+    EXPECT_EQ(game_rand(), second) << "one draw";
     EXPECT_TRUE(same_guards(s, before));
     EXPECT_EQ(s.move_count, 5);
 }
@@ -413,7 +414,7 @@ TEST(rules_guards, reaim_draw_above_50_turns_guards_toward_player)
     s.frame_count = 50;
     s.move_count = 5;
     unsigned seed = seed_where(1, [](const std::vector<int>& d) { return d[0] % 100 == 51; });
-    std::srand(seed);
+    restart_game_rand(seed);
     reaim_guards(s);
     EXPECT_EQ(s.guards[0].dir_x, -1) << "same column keeps its heading";
     EXPECT_EQ(s.guards[0].sprite, SPR_GUARD_FRONT) << "another row shows the front";
@@ -429,7 +430,7 @@ TEST(rules_guards, reaim_draw_above_50_turns_guards_toward_player)
     s.guards[1].row = 2;
     s.guards[1].dir_x = +1;
     s.frame_count = 50;
-    std::srand(seed);
+    restart_game_rand(seed);
     reaim_guards(s);
     EXPECT_EQ(s.guards[1].dir_x, -1);
     EXPECT_EQ(s.guards[1].sprite, SPR_GUARD_FRONT);
@@ -453,7 +454,7 @@ TEST(rules_guards, reaim_after_21_moves_draws_every_frame_until_it_hits)
     EXPECT_EQ(s.move_count, 0);
     EXPECT_EQ(s.guards[1].dir_x, +1);
     reaim_guards(s);
-    EXPECT_EQ(std::rand(), seq[3]) << "three draws, none after the hit";
+    EXPECT_EQ(game_rand(), seq[3]) << "three draws, none after the hit";
 }
 
 // ---- separation ----
@@ -521,7 +522,7 @@ TEST_P(rules_guard_nudges, higher_guard_is_nudged_by_the_draw)
     EXPECT_EQ(s.guards[1].row, row + c.want_drow);
     EXPECT_EQ(s.guards[1].dir_x, before.dir_x);
     EXPECT_EQ(s.guards[1].sprite, before.sprite);
-    EXPECT_EQ(std::rand(), second) << "one draw, no second try";
+    EXPECT_EQ(game_rand(), second) << "one draw, no second try";
 }
 
 INSTANTIATE_TEST_SUITE_P(rules, rules_guard_nudges, testing::ValuesIn(NUDGE_CASES),
@@ -552,11 +553,11 @@ TEST(rules_guards, separation_pairs_see_earlier_nudges)
             int k3 = d[2] % 5;
             EXPECT_EQ(s.guards[2].col, 10 + NUDGE_DCOL[k2] + NUDGE_DCOL[k3]);
             EXPECT_EQ(s.guards[2].row, 10 + NUDGE_DROW[k2] + NUDGE_DROW[k3]);
-            EXPECT_EQ(std::rand(), d[3]);
+            EXPECT_EQ(game_rand(), d[3]);
         } else {
             EXPECT_EQ(s.guards[2].col, 10 + NUDGE_DCOL[k2]);
             EXPECT_EQ(s.guards[2].row, 10 + NUDGE_DROW[k2]);
-            EXPECT_EQ(std::rand(), d[2]);
+            EXPECT_EQ(game_rand(), d[2]);
         }
     }
 }
@@ -583,7 +584,7 @@ TEST(rules_guards, draws_come_in_step_then_separation_order)
     EXPECT_EQ(s.guards[1].dir_x, d[2] % 2 == 0 ? -1 : +1);
     EXPECT_EQ(s.guards[1].col, 11);
     // Guard 2 has a heading; the pass after its step still finds 0 and 1 together.
-    EXPECT_EQ(std::rand(), d[5]) << "heading, nudge, heading, nudge, nudge";
+    EXPECT_EQ(game_rand(), d[5]) << "heading, nudge, heading, nudge, nudge";
 }
 
 // Tile-sheet cell n is filled with the raw pixel value CELL_MARK + n.
@@ -648,7 +649,7 @@ TEST(rules_guards, guards_never_write_the_map_and_stay_inside_it)
         s.guards[g].row = starts[g][1];
     }
     GameState before = s;
-    std::srand(77);
+    restart_game_rand(77);
     for (int frame = 0; frame < 3000; ++frame) {
         s.player_col = (frame / 200) % MAP_COLS;
         s.player_row = (frame / 450) % 2 == 0 ? 4 : 8;

@@ -1,11 +1,11 @@
 #include "game/frame_loop.h"
 
+#include "game/audio.h"
 #include "game/level_screen.h"
 #include "game/outcomes.h"
 #include "platform/buttons.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"
-#include "platform/sound.h"
 #include "rules/guards.h"
 #include "rules/holes.h"
 #include "rules/player.h"
@@ -26,6 +26,8 @@ void run_level_loop(GameState& s)
 
 static void test_guard_contact(GameState& s)
 {
+    // Each guard on the player is a catch of its own: two guards there show
+    // two banners and wait twice, yet only one life is lost.
     for (int g = 0; g < GUARD_COUNT; ++g)
         if (guard_on_player(s, g))
             on_caught(s);
@@ -41,6 +43,8 @@ void run_frame(GameState& s)
     if (button_pressed(BTN_B))
         dig_hole(s, DIG_RIGHT);
     int gold_left = age_holes(s);
+    // A clear does not end the frame: a life lost later in it makes the next
+    // set-up a retry of the emptied map, which clears again at once.
     if (gold_left == 0)
         on_level_cleared(s);
     else

@@ -2,12 +2,12 @@
 
 #include "game/levels.h"
 #include "platform/edges.h"
+#include "platform/random.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 constexpr int PAUSE_READY_MS = 2000;
 // Greek small alpha in Shift-JIS.
@@ -22,9 +22,9 @@ static void draw_number(int x, int y, const char* format, int value)
 
 void show_level_setup(GameState& s)
 {
-    s.backdrop_pick = uint8_t(std::rand() % 16);
+    s.backdrop_pick = uint8_t(game_rand() % 16);
     draw_field_backdrop(s.backdrop_pick & 3);
-    s.panel_pick = uint8_t(std::rand() % 2);
+    s.panel_pick = uint8_t(game_rand() % 2);
     draw_panel_backdrop(s.panel_pick);
     load_level_map(s);
     draw_picture(PIC_PANEL_TITLE);
@@ -41,7 +41,9 @@ void show_level_setup(GameState& s)
         draw_tile_cell(SPR_GUARD_FRONT, g.col, g.row);
     draw_picture(PIC_READY);
     flip_screen();
-    trace_setup(s);
+    trace({"setup",
+           {trace_number("setup_mode", s.setup_mode), trace_number("level_index", s.level_index),
+            trace_number("backdrop_pick", s.backdrop_pick), trace_number("panel_pick", s.panel_pick)}});
     edge_pause(PAUSE_READY_MS);
     start_track("velodat/music.ogg", -1);
 }

@@ -10,7 +10,7 @@
 static void show_banner(const PictureRegion& banner)
 {
     draw_picture(banner);
-    trace_banner(banner.name);
+    trace({"banner", {trace_text("name", banner.name)}});
     flip_screen();
 }
 
@@ -75,6 +75,8 @@ void lose_life(GameState& s)
         g.row = g.start_row;
     }
     s.lives -= 1;
+    // Losing the last spare life leaves the old figure up until the next
+    // set-up screen draws the panel again.
     if (s.lives > 0)
         redraw_lives(s);
     refill_all_holes(s);
@@ -96,6 +98,7 @@ void game_over(GameState& s)
     show_banner(PIC_GAME_OVER);
     halt_music();
     edge_pause(PAUSE_OUTCOME_MS);
+    // Halted again though nothing plays: kept, as each halt is traced.
     halt_music();
     wait_for_button();
     s.player_col = s.player_start_col;

@@ -1,12 +1,12 @@
 #include "game/title.h"
 
+#include "game/audio.h"
 #include "platform/buttons.h"
 #include "platform/edges.h"
+#include "platform/random.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"
-
-#include <cstdlib>
 
 constexpr int LOGO_Y = 100;
 constexpr int LOGO_IN_FROM = -284, LOGO_IN_STEP = 3, LOGO_IN_END = 22;
@@ -14,13 +14,16 @@ constexpr int LOGO_OUT_FROM = 20, LOGO_OUT_STEP = 5, LOGO_OUT_END = 320;
 constexpr int TITLE_FROM = -145, TITLE_STEP = 2, TITLE_END = 11;
 constexpr int CAPTION_X = 15, CAPTION_FROM = 301, CAPTION_RISE = 2, CAPTION_WAITS_UNTIL = -116;
 constexpr int CAPTION_SWAY_Y = 175, CAPTION_SWAY_MAX = 31;
+constexpr int PRODUCED_BY_X = 105, PRODUCED_BY_Y = 70;
+constexpr int PRODUCED_BY_RIGHT = 215, PRODUCED_BY_BOTTOM = 81;
+constexpr int ALPHA_VERSION_X = 180, ALPHA_VERSION_Y = 140;
 constexpr int PAUSE_JINGLE_MS = 2400;
 constexpr int PAUSE_LOGO_OUT_MS = 500;
 
-static void flip_title_step(TitleFlip kind)
+static void flip_title_step()
 {
     flip_screen();
-    edge_title_step_flipped(kind);
+    edge_title_step_flipped();
 }
 
 static void slide_logo(int from, int step, int end)
@@ -28,7 +31,7 @@ static void slide_logo(int from, int step, int end)
     for (int x = from; x != end;) {
         draw_picture(PIC_LOGO, x, LOGO_Y);
         x += step;
-        flip_title_step(FLIP_ANIMATION);
+        flip_title_step();
     }
 }
 
@@ -42,7 +45,7 @@ static void drop_title_and_raise_caption()
             y2 -= CAPTION_RISE;
         draw_picture(PIC_CAPTION, CAPTION_X, y2);
         y1 += TITLE_STEP;
-        flip_title_step(FLIP_ANIMATION);
+        flip_title_step();
     }
 }
 
@@ -56,31 +59,31 @@ static void wait_for_start_with_sway()
         poll_buttons();
         // The draw is thrown away; it only makes later choices depend on
         // how long the player waited here.
-        (void)std::rand();
+        (void)game_rand();
         if (x == CAPTION_SWAY_MAX)
             d = -1;
         else if (x == 0)
             d = +1;
         x += d;
         draw_picture(PIC_CAPTION, x, CAPTION_SWAY_Y);
-        flip_title_step(FLIP_SWAY);
+        flip_title_step();
     }
 }
 
 void run_intro(GameState& s)
 {
-    trace_title();
+    trace({"title", {}});
     clear_screen();
     halt_music();
     open_joystick();
     set_music_volume(s.music_volume);
 
     slide_logo(LOGO_IN_FROM, LOGO_IN_STEP, LOGO_IN_END);
-    draw_text(105, 70, "Produced by");
+    draw_text(PRODUCED_BY_X, PRODUCED_BY_Y, "Produced by");
     flip_screen();
     start_track("velodat/quillmoss.ogg", 0);
     edge_pause(PAUSE_JINGLE_MS);
-    clear_rect(105, 70, 215, 81);
+    clear_rect(PRODUCED_BY_X, PRODUCED_BY_Y, PRODUCED_BY_RIGHT, PRODUCED_BY_BOTTOM);
     flip_screen();
     slide_logo(LOGO_OUT_FROM, LOGO_OUT_STEP, LOGO_OUT_END);
     edge_pause(PAUSE_LOGO_OUT_MS);
@@ -88,7 +91,7 @@ void run_intro(GameState& s)
 
     start_track("velodat/op.ogg", -1);
     drop_title_and_raise_caption();
-    draw_text(180, 140, "ALPHA VERSION");
+    draw_text(ALPHA_VERSION_X, ALPHA_VERSION_Y, "ALPHA VERSION");
     wait_for_start_with_sway();
 
     clear_screen();

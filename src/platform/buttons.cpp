@@ -1,10 +1,10 @@
 #include "platform/buttons.h"
 
 #include "platform/device.h"
+#include "platform/random.h"
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 
 SDL_Joystick* joystick = nullptr;
@@ -28,11 +28,6 @@ bool button_pressed(int i)
     return i >= 0 && i < BTN_COUNT && button_snapshot[i] != 0;
 }
 
-void release_all_buttons()
-{
-    std::memset(button_snapshot, 0, sizeof button_snapshot);
-}
-
 static bool any_wait_button()
 {
     return button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B);
@@ -42,11 +37,11 @@ void wait_for_button()
 {
     while (!any_wait_button()) {
         poll_buttons();
-        (void)std::rand();
+        (void)game_rand();
     }
     while (any_wait_button()) {
         poll_buttons();
-        (void)std::rand();
+        (void)game_rand();
     }
 }
 

@@ -25,10 +25,8 @@ void open_joystick();
 void poll_buttons();
 // The state of button i at the last poll; out-of-range indices read 0.
 bool button_pressed(int i);
-// Forgets the snapshot: every button reads released until the next poll.
-void release_all_buttons();
 // Waits for START, A or B, then for all three released; one poll and one
-// discarded rand() per pass.
+// discarded random draw per pass.
 void wait_for_button();
 
 // The desktop or handheld poll, for the game's edge table.

@@ -66,7 +66,7 @@ void device_pause(int ms)
     title_pacer.started = false;
 }
 
-void device_title_step_flipped(TitleFlip)
+void device_title_step_flipped()
 {
     pace(title_pacer, TITLE_STEPS_PER_SECOND);
 }
@@ -88,5 +88,5 @@ const PlatformEdges DEVICE_EDGES = {
     device_pause,
     device_title_step_flipped,
     device_frame_flipped,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
 };

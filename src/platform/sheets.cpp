@@ -124,6 +124,19 @@ void flip_screen()
         SDL_Flip(screen);
 }
 
+bool save_screen(const char* file, std::string& error)
+{
+    if (!screen) {
+        error = "no screen";
+        return false;
+    }
+    if (SDL_SaveBMP(screen, file) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 // One fill with the clear colour has the same result as the one-pixel copies
 // of picture-sheet pixel (0,0): nothing when that pixel is the key colour.
 static void fill_with_clear_colour(int x0, int y0, int x1, int y1)

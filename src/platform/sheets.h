@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Surface;
 
@@ -77,6 +78,8 @@ void blit_rect(SDL_Surface* src, SDL_Surface* dst, int sx, int sy, int dx, int d
 void clear_screen();
 void clear_rect(int x0, int y0, int x1, int y1);
 void flip_screen();
+// Saves the screen as a BMP file; false, with the reason, when it cannot.
+bool save_screen(const char* file, std::string& error);
 // Sends every copy through SDL's general blitter, so the replay tool can
 // compare its pictures with the plain-row copies.
 void use_general_blit_only(bool only);

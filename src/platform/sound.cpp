@@ -1,7 +1,5 @@
 #include "platform/sound.h"
 
-#include "game/state.h"
-#include "platform/buttons.h"
 #include "platform/edges.h"
 
 #include <SDL.h>
@@ -13,17 +11,10 @@ constexpr int AUDIO_RATE = 44100;
 constexpr int AUDIO_CHANNELS = 1;
 constexpr int AUDIO_BUFFER = 1024;
 constexpr int MIXER_CHANNELS = 16;
-constexpr int VOLUME_MAX = 120;
-constexpr int VOLUME_STEP = 5;
 
 static bool audio_open = false;
 // The track now started; kept so it can be released when the next replaces it.
 static Mix_Music* current_track = nullptr;
-
-bool audio_is_open()
-{
-    return audio_open;
-}
 
 void open_audio()
 {
@@ -32,7 +23,7 @@ void open_audio()
 
 void start_track(const char* file, int loops)
 {
-    trace_music(file, loops);
+    trace({"music", {trace_text("file", file), trace_number("loops", loops)}});
     if (!audio_open)
         return;
     Mix_Music* track = Mix_LoadMUS(file);
@@ -48,29 +39,28 @@ void start_track(const char* file, int loops)
 
 void halt_music()
 {
-    trace_halt();
+    trace({"halt", {}});
     if (audio_open)
         Mix_HaltMusic();
 }
 
 void set_music_volume(int value)
 {
-    trace_volume(value);
+    trace({"volume", {trace_number("value", value)}});
     if (audio_open)
         Mix_VolumeMusic(value);
 }
 
-void play_effect(const GameState& s, SoundEffect effect)
+void play_effect(SoundEffect effect, Mix_Chunk* chunk, int music_volume)
 {
-    if (s.music_volume <= 0)
+    if (music_volume <= 0)
         return;
-    trace_sfx(effect == SFX_DIG ? "dig" : "gold");
-    Mix_Chunk* chunk = effect == SFX_DIG ? s.dig_sound : s.gold_sound;
+    trace({"sfx", {trace_text("name", effect == SFX_DIG ? "dig" : "gold")}});
     if (audio_open && chunk)
         Mix_PlayChannelTimed(-1, chunk, 0, -1);
 }
 
-static Mix_Chunk* load_chunk(const char* file)
+Mix_Chunk* load_effect(const char* file)
 {
     if (!audio_open)
         return nullptr;
@@ -81,44 +71,16 @@ static Mix_Chunk* load_chunk(const char* file)
     return chunk;
 }
 
-void load_effects(GameState& s)
+void free_effect(Mix_Chunk* chunk)
 {
-    if (audio_open) {
-        if (s.dig_sound)
-            Mix_FreeChunk(s.dig_sound);
-        if (s.gold_sound)
-            Mix_FreeChunk(s.gold_sound);
-    }
-    s.dig_sound = load_chunk("velodat/dig.wav");
-    s.gold_sound = load_chunk("velodat/get.wav");
+    if (audio_open && chunk)
+        Mix_FreeChunk(chunk);
+}
+
+void allocate_effect_channels()
+{
     if (audio_open)
         Mix_AllocateChannels(MIXER_CHANNELS);
-    set_music_volume(s.music_volume);
-}
-
-void step_volume(GameState& s)
-{
-    if (button_pressed(BTN_VOLUP)) {
-        if (s.music_volume <= VOLUME_MAX - 1)
-            s.music_volume += VOLUME_STEP;
-        set_music_volume(s.music_volume);
-    }
-    if (button_pressed(BTN_VOLDOWN)) {
-        if (s.music_volume > 0)
-            s.music_volume -= VOLUME_STEP;
-        set_music_volume(s.music_volume);
-    }
-}
-
-void release_sound_for_exit(GameState& s)
-{
-    Mix_FreeMusic(current_track);
-    current_track = nullptr;
-    Mix_FreeChunk(s.dig_sound);
-    Mix_FreeChunk(s.gold_sound);
-    s.dig_sound = nullptr;
-    s.gold_sound = nullptr;
-    close_audio_safely();
 }
 
 void close_audio_safely()
@@ -132,4 +94,6 @@ void close_audio_safely()
     Mix_HaltMusic();
     SDL_CloseAudio();
     audio_open = false;
+    Mix_FreeMusic(current_track);
+    current_track = nullptr;
 }

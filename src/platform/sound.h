@@ -1,7 +1,8 @@
-// Music and sound effects: the four sound operations and the volume step.
+// Music and sound effects through the mixer. The game hands over only
+// plain values: a file, a loaded effect, the volume.
 #pragma once
 
-struct GameState;
+struct Mix_Chunk;
 
 enum SoundEffect { SFX_DIG, SFX_GOLD };
 
@@ -13,13 +14,13 @@ void open_audio();
 void start_track(const char* file, int loops);
 void halt_music();
 void set_music_volume(int value);
-// Plays an effect once on a free channel, only while music_volume is above 0.
-void play_effect(const GameState& s, SoundEffect effect);
-// Loads both effects (releasing earlier ones), 16 channels, the volume again.
-void load_effects(GameState& s);
-// Once per frame: VOL+ then VOL-.
-void step_volume(GameState& s);
-// The start-up failure path's releases and the mixer's close.
-void release_sound_for_exit(GameState& s);
+// Plays a loaded effect once on a free channel, only while the music
+// volume is above 0.
+void play_effect(SoundEffect effect, Mix_Chunk* chunk, int music_volume);
+// Null when there is no audio or the file cannot be loaded.
+Mix_Chunk* load_effect(const char* file);
+void free_effect(Mix_Chunk* chunk);
+void allocate_effect_channels();
+// Stops the mixer's thread and releases the track, in the order the mixer
+// needs; also the start-up failure path's close.
 void close_audio_safely();
-bool audio_is_open();

@@ -1,8 +1,5 @@
 #include "platform/startup.h"
 
-#include "game/frame_loop.h"
-#include "game/state.h"
-#include "game/title.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -10,11 +7,10 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <string>
 #include <unistd.h>
 
 constexpr Uint32 INIT_FLAGS = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
-constexpr int MUSIC_VOLUME_AT_START = 20;
+constexpr int LOADING_TEXT_X = 105, LOADING_TEXT_Y = 115;
 
 static SDL_Surface* load_sheet(const char* file, int least_w, int least_h)
 {
@@ -35,20 +31,9 @@ static void key_black(SDL_Surface* sheet)
         SDL_SetColorKey(sheet, SDL_SRCCOLORKEY, SDL_MapRGB(sheet->format, 0, 0, 0));
 }
 
-void return_to_menu()
+bool start_platform(std::string& failure)
 {
-    SDL_Quit();
-    if (chdir(LAUNCHER_DIR) == 0)
-        execl(LAUNCHER_PATH, "gp2xmenu", static_cast<char*>(nullptr));
-}
-
-int run_program(const PlatformEdges& edges)
-{
-    platform_edges = &edges;
-    static GameState state;
     bool init_failed = false;
-    std::string failure;
-
     if (SDL_Init(INIT_FLAGS) < 0) {
         init_failed = true;
         failure = std::string("SDL_Init: ") + SDL_GetError();
@@ -63,7 +48,7 @@ int run_program(const PlatformEdges& edges)
     SDL_ShowCursor(SDL_DISABLE);
     font_sheet = load_sheet("velodat/fontn.dat", FONT_SHEET_MIN_W, FONT_SHEET_MIN_H);
     if (screen) {
-        draw_text(105, 115, "Loading...");
+        draw_text(LOADING_TEXT_X, LOADING_TEXT_Y, "Loading...");
         flip_screen();
     }
     tile_sheet = load_sheet("velodat/chr.chr", TILE_SHEET_MIN_W, TILE_SHEET_MIN_H);
@@ -72,22 +57,35 @@ int run_program(const PlatformEdges& edges)
     key_black(font_sheet);
     key_black(tile_sheet);
     key_black(picture_sheet);
+    return !init_failed;
+}
 
-    if (init_failed) {
-        trace_startup_failed();
-        SDL_FreeSurface(font_sheet);
-        SDL_FreeSurface(tile_sheet);
-        font_sheet = nullptr;
-        tile_sheet = nullptr;
-        release_sound_for_exit(state);
-        return_to_menu();
-        std::fprintf(stderr, "velo: start-up failed (%s)\n", failure.c_str());
-        return 1;
-    }
+void fail_startup(const std::string& failure)
+{
+    SDL_FreeSurface(font_sheet);
+    SDL_FreeSurface(tile_sheet);
+    font_sheet = nullptr;
+    tile_sheet = nullptr;
+    close_audio_safely();
+    return_to_menu();
+    std::fprintf(stderr, "velo: start-up failed (%s)\n", failure.c_str());
+}
 
-    state.music_volume = MUSIC_VOLUME_AT_START;
-    for (;;) {
-        run_intro(state);
-        run_level_loop(state);
-    }
+void return_to_menu()
+{
+    SDL_Quit();
+    if (chdir(LAUNCHER_DIR) == 0)
+        execl(LAUNCHER_PATH, "gp2xmenu", static_cast<char*>(nullptr));
+}
+
+void shut_down_platform()
+{
+    close_audio_safely();
+    SDL_FreeSurface(font_sheet);
+    SDL_FreeSurface(tile_sheet);
+    SDL_FreeSurface(picture_sheet);
+    SDL_FreeSurface(backdrop_sheet);
+    font_sheet = tile_sheet = picture_sheet = backdrop_sheet = nullptr;
+    SDL_Quit();
+    screen = nullptr;
 }

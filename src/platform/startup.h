@@ -1,14 +1,24 @@
-// The program's entry: start-up, the title loop, and the failure path.
+// Start-up, the hand-back to the launcher, and the devices' shutdown.
 #pragma once
 
-#include "platform/edges.h"
+#include <string>
 
-// Runs the program with the given edges. Returns only when start-up failed
-// and the launcher could not be started: then 1.
-int run_program(const PlatformEdges& edges);
+// Starts SDL, the mixer and the 320x240 screen and loads the four sheets,
+// showing "Loading..." as soon as the font is in. False when SDL or the
+// screen could not be started; `failure` then says why.
+bool start_platform(std::string& failure);
+
+// The start-up failure path: releases what was loaded, closes the audio
+// and hands the device back to the launcher. Returns only when that
+// failed, after saying why start-up failed on stderr.
+void fail_startup(const std::string& failure);
 
 // Hands the device back to its launcher; returns only when that fails.
 void return_to_menu();
+
+// Stops the audio thread, then closes SDL: the only safe order, since the
+// mixer's thread must not mix from anything being released.
+void shut_down_platform();
 
 // The launcher, by its absolute path, so no file of the starting folder can
 // stand in for it.

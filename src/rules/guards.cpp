@@ -1,8 +1,7 @@
 #include "rules/guards.h"
 
+#include "platform/random.h"
 #include "platform/sheets.h"
-
-#include <cstdlib>
 
 constexpr int GUARD_STEP_TICKS = 5;
 constexpr int GUARD_REAIM_FRAME = 50;
@@ -31,7 +30,7 @@ void reaim_guards(GameState& s)
     if (s.frame_count != GUARD_REAIM_FRAME && s.move_count <= GUARD_REAIM_MOVES)
         return;
     // A failed draw leaves move_count high, so the offer comes back every frame.
-    if (std::rand() % 100 <= GUARD_REAIM_FAIL_MAX)
+    if (game_rand() % 100 <= GUARD_REAIM_FAIL_MAX)
         return;
     for (Guard& g : s.guards) {
         if (s.player_col != g.col) {
@@ -134,7 +133,7 @@ void step_guard(GameState& s, int g_index)
     }
 
     if (g.dir_x == 0)
-        g.dir_x = std::rand() % 2 == 0 ? +1 : -1;
+        g.dir_x = game_rand() % 2 == 0 ? +1 : -1;
     // No floor test: a guard walks into holes, over gaps, onto ladders and ropes.
     if (!g.climbing && !g.falling)
         walk(s, g);
@@ -195,7 +194,7 @@ void separate_guards(GameState& s)
         Guard& b = s.guards[pair[1]];
         if (a.col != b.col || a.row != b.row)
             continue;
-        const Nudge& n = GUARD_NUDGES[std::rand() % 5];
+        const Nudge& n = GUARD_NUDGES[game_rand() % 5];
         int col = b.col + n.dcol;
         int row = b.row + n.drow;
         // A diagonal nudge also needs the cell straight above; a blocked

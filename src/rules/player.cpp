@@ -30,7 +30,7 @@ void pick_up_gold(GameState& s)
 {
     if (own_cell(s) != TILE_GOLD)
         return;
-    play_effect(s, SFX_GOLD);
+    play_effect(SFX_GOLD, s.gold_sound, s.music_volume);
     s.score += GOLD_POINTS;
     s.tile_map[cell_index(s.player_col, s.player_row)] = TILE_EMPTY;
 }

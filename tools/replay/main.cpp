@@ -1,8 +1,8 @@
 // velo-replay: runs the game with its buttons read from a script and writes
 // what it does as a trace.
+#include "game/program.h"
 #include "options.h"
 #include "platform/sheets.h"
-#include "platform/startup.h"
 #include "replay_edges.h"
 #include "script.h"
 
@@ -81,8 +81,12 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
-    // Comes back only when start-up failed and the launcher could not be
-    // started; the run is then over as the game's would be.
-    run_program(replay_edges(run));
-    return finish_failed_startup(run);
+    try {
+        // Comes back only when start-up failed and the launcher could not
+        // be started; the run is then over as the game's would be.
+        run_program(replay_edges(run));
+        return finish_failed_startup(run);
+    } catch (const ScriptUsedUp&) {
+        return finish_run(run);
+    }
 }

@@ -1,16 +1,12 @@
 #include "replay_edges.h"
 
 #include "platform/sheets.h"
-#include "platform/sound.h"
+#include "platform/startup.h"
 #include "trace.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -26,9 +22,10 @@ void write_record(ReplaySession& run)
 
 void take_shot(ReplaySession& run, const ReplayShot& shot)
 {
-    if (!screen || SDL_SaveBMP(screen, shot.file.c_str()) != 0) {
+    std::string error;
+    if (!save_screen(shot.file.c_str(), error)) {
         std::fprintf(stderr, "velo-replay: cannot save shot %s: %s\n", shot.file.c_str(),
-                     screen ? SDL_GetError() : "no screen");
+                     error.c_str());
         run.output_failed = true;
     }
 }
@@ -66,30 +63,6 @@ void close_trace(ReplaySession& run)
     }
 }
 
-[[noreturn]] void end_run(ReplaySession& run)
-{
-    if (run.trace) {
-        append_end_record(run.record, run.frames, run.polls);
-        write_record(run);
-    }
-    for (const ReplayShot& shot : run.end_shots)
-        take_shot(run, shot);
-    report_untaken_shots(run);
-    if (run.paced)
-        report_pacing(run.pacing, stderr);
-    close_trace(run);
-    int status = run.output_failed ? 1 : 0;
-    // The mixer's thread must be stopped before the process goes, or it
-    // could mix from music being torn down.
-    close_audio_safely();
-    SDL_Quit();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Nothing is left to release: _exit spares the game's never-freed
-    // program-wide handles from a leak check that would only report them.
-    _exit(status);
-}
-
 void replay_poll(uint8_t buttons[BTN_COUNT])
 {
     ReplaySession& run = *active_session;
@@ -98,25 +71,12 @@ void replay_poll(uint8_t buttons[BTN_COUNT])
         run.used_of_stretch = 0;
     }
     if (run.stretch >= run.script.size())
-        end_run(run);
+        throw ScriptUsedUp{};
     uint32_t held = run.script[run.stretch].buttons;
     ++run.used_of_stretch;
     ++run.polls;
     for (int i = 0; i < BTN_COUNT; ++i)
         buttons[i] = uint8_t((held >> i) & 1);
-}
-
-void replay_pause(int ms)
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_number_record(run.record, "delay", "ms", ms);
-    write_record(run);
-}
-
-void replay_title_step_flipped(TitleFlip)
-{
 }
 
 void replay_frame_flipped(const GameState& s)
@@ -134,93 +94,24 @@ void replay_frame_flipped(const GameState& s)
         pace_replay_frame(run.pacing);
 }
 
-void replay_trace_title()
+void replay_trace(const TraceEvent& event)
 {
     ReplaySession& run = *active_session;
     if (!run.trace)
         return;
-    append_bare_record(run.record, "title");
+    append_event_record(run.record, event);
     write_record(run);
-}
-
-void replay_trace_music(const char* file, int loops)
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_music_record(run.record, file, loops);
-    write_record(run);
-}
-
-void replay_trace_halt()
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_bare_record(run.record, "halt");
-    write_record(run);
-}
-
-void replay_trace_volume(int value)
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_number_record(run.record, "volume", "value", value);
-    write_record(run);
-}
-
-void replay_trace_sfx(const char* name)
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_name_record(run.record, "sfx", "name", name);
-    write_record(run);
-}
-
-void replay_trace_setup(const GameState& s)
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_setup_record(run.record, s);
-    write_record(run);
-}
-
-void replay_trace_banner(const char* name)
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_name_record(run.record, "banner", "name", name);
-    write_record(run);
-}
-
-void replay_trace_startup_failed()
-{
-    ReplaySession& run = *active_session;
-    if (!run.trace)
-        return;
-    append_bare_record(run.record, "startup_failed");
-    write_record(run);
-    // The hand-over to the launcher may replace this process at once.
+    // Start-up's failure path may hand the process over to the launcher
+    // right after its event; nothing written may be lost with it.
     std::fflush(run.trace);
 }
 
 const PlatformEdges REPLAY_EDGES = {
     replay_poll,
-    replay_pause,
-    replay_title_step_flipped,
+    nullptr, // pauses are traced, not waited
+    nullptr,
     replay_frame_flipped,
-    replay_trace_title,
-    replay_trace_music,
-    replay_trace_halt,
-    replay_trace_volume,
-    replay_trace_sfx,
-    replay_trace_setup,
-    replay_trace_banner,
-    replay_trace_startup_failed,
+    replay_trace,
 };
 
 } // namespace
@@ -240,6 +131,22 @@ const PlatformEdges& replay_edges(ReplaySession& run)
     return REPLAY_EDGES;
 }
 
+int finish_run(ReplaySession& run)
+{
+    if (run.trace) {
+        append_end_record(run.record, run.frames, run.polls);
+        write_record(run);
+    }
+    for (const ReplayShot& shot : run.end_shots)
+        take_shot(run, shot);
+    report_untaken_shots(run);
+    if (run.paced)
+        report_pacing(run.pacing, stderr);
+    close_trace(run);
+    shut_down_platform();
+    return run.output_failed ? 1 : 0;
+}
+
 int finish_failed_startup(ReplaySession& run)
 {
     // The screen went with SDL in the hand-over attempt: no shot can be taken.
@@ -250,5 +157,5 @@ int finish_failed_startup(ReplaySession& run)
     }
     report_untaken_shots(run);
     close_trace(run);
-    return run.output_failed ? 1 : 0;
+    return 1;
 }

@@ -1,6 +1,7 @@
 #include "trace.h"
 
 #include "game/state.h"
+#include "platform/edges.h"
 
 #include <charconv>
 
@@ -68,45 +69,20 @@ void end(std::string& out)
 
 } // namespace
 
-void append_bare_record(std::string& out, const char* ev)
+void append_event_record(std::string& out, const TraceEvent& event)
 {
-    begin(out, ev);
-    end(out);
-}
-
-void append_number_record(std::string& out, const char* ev, const char* key, int64_t value)
-{
-    begin(out, ev);
-    put_key(out, key, value);
-    end(out);
-}
-
-void append_name_record(std::string& out, const char* ev, const char* key, const char* value)
-{
-    begin(out, ev);
-    out += ",\"";
-    out += key;
-    out += "\":";
-    put_string(out, value ? value : "");
-    end(out);
-}
-
-void append_music_record(std::string& out, const char* file, int loops)
-{
-    begin(out, "music");
-    put(out, ",\"file\":");
-    put_string(out, file ? file : "");
-    put_key(out, "loops", loops);
-    end(out);
-}
-
-void append_setup_record(std::string& out, const GameState& s)
-{
-    begin(out, "setup");
-    put_key(out, "setup_mode", s.setup_mode);
-    put_key(out, "level_index", s.level_index);
-    put_key(out, "backdrop_pick", s.backdrop_pick);
-    put_key(out, "panel_pick", s.panel_pick);
+    begin(out, event.ev);
+    for (const TraceField& field : event.fields) {
+        if (!field.key)
+            break;
+        out += ",\"";
+        out += field.key;
+        out += "\":";
+        if (field.text)
+            put_string(out, field.text);
+        else
+            put_number(out, field.number);
+    }
     end(out);
 }
 

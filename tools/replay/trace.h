@@ -6,15 +6,10 @@
 #include <string>
 
 struct GameState;
+struct TraceEvent;
 
-// {"ev":EV}, for the records with no other key.
-void append_bare_record(std::string& out, const char* ev);
-// {"ev":EV,KEY:VALUE} with a number.
-void append_number_record(std::string& out, const char* ev, const char* key, int64_t value);
-// {"ev":EV,KEY:"VALUE"} with a string.
-void append_name_record(std::string& out, const char* ev, const char* key, const char* value);
-void append_music_record(std::string& out, const char* file, int loops);
-void append_setup_record(std::string& out, const GameState& s);
+// {"ev":EV,KEY:VALUE,...}: an event as the game emitted it, fields in order.
+void append_event_record(std::string& out, const TraceEvent& event);
 void append_end_record(std::string& out, uint64_t frames, uint64_t polls);
 // The state at the end of frame n (counted from 1 since start-up).
 void append_frame_record(std::string& out, uint64_t n, const GameState& s);

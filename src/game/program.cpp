@@ -1,0 +1,27 @@
+#include "game/program.h"
+
+#include "game/frame_loop.h"
+#include "game/state.h"
+#include "game/title.h"
+#include "platform/startup.h"
+
+#include <string>
+
+constexpr int MUSIC_VOLUME_AT_START = 20;
+
+int run_program(const PlatformEdges& edges)
+{
+    platform_edges = &edges;
+    static GameState state;
+    std::string failure;
+    if (!start_platform(failure)) {
+        trace({"startup_failed", {}});
+        fail_startup(failure);
+        return 1;
+    }
+    state.music_volume = MUSIC_VOLUME_AT_START;
+    for (;;) {
+        run_intro(state);
+        run_level_loop(state);
+    }
+}

@@ -1,0 +1,8 @@
+// The program: start-up, then the title loop and the level loop for ever.
+#pragma once
+
+#include "platform/edges.h"
+
+// Runs the program with the given edges. Returns only when start-up failed
+// and the launcher could not be started: then 1.
+int run_program(const PlatformEdges& edges);
