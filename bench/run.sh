@@ -130,7 +130,11 @@ BEGIN {
     floor_ir = (fl_long - fl_short) / fl_n
     printf "velo benchmark: Release build, sheets from %s/velodat\n", data
     printf "replay of bench/game.txt, frames %d to %d (%d frames of play), unpaced, --no-trace\n", n_short + 1, n_long, frames
-    printf "  frames per second                 %12.0f\n", frames / (t_long - t_short)
+    # Wall time on a busy machine can hide the difference altogether.
+    if (t_long > t_short)
+        printf "  frames per second                 %12.0f\n", frames / (t_long - t_short)
+    else
+        printf "  frames per second                 %12s   (the machine was too busy to tell)\n", "-"
     printf "  instructions per frame            %12s   (with the set-up screens between: %s)\n", group(total), group(all)
     printf "    SDL'"'"'s flip                      %12s\n", group(flip)
     printf "    the game'"'"'s own work             %12s\n", group(own)
