@@ -54,7 +54,7 @@ void device_poll(uint8_t buttons[BTN_COUNT])
         buttons[i] = joystick ? SDL_JoystickGetButton(joystick, i) : 0;
 }
 
-#else
+#elif !defined(__EMSCRIPTEN__)
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 // The intro's steps had no pace of their own; 60 a second makes the logo,
 // title and caption move the same on any machine.
 constexpr int TITLE_STEPS_PER_SECOND = 60;
@@ -28,6 +32,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every wait passes through here. In a browser the page's one thread must
+// be handed back while the game waits, or the page freezes.
+void sleep_until(Clock::time_point deadline)
+{
+#ifdef __EMSCRIPTEN__
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    emscripten_sleep(unsigned(std::max<long long>(0, left.count())));
+#else
+    std::this_thread::sleep_until(deadline);
+#endif
+}
+
 struct Pacer {
     Clock::time_point deadline;
     bool started = false;
@@ -45,7 +61,7 @@ void pace(Pacer& pacer, int per_second)
         pacer.started = true;
     }
     pacer.deadline += period;
-    std::this_thread::sleep_until(pacer.deadline);
+    sleep_until(pacer.deadline);
     pump_platform_events();
 }
 
@@ -58,7 +74,7 @@ void device_pause(int ms)
     constexpr auto SLICE = std::chrono::milliseconds(20);
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-        std::this_thread::sleep_until(std::min(end, now + SLICE));
+        sleep_until(std::min(end, now + SLICE));
         pump_platform_events();
     }
     // A pause breaks the schedules; they start afresh after it.

@@ -1,5 +1,7 @@
 #include "platform/sheets.h"
 
+#include "platform/surface_key.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -63,7 +65,7 @@ bool copies_as_plain_rows(const SDL_Surface* src, const SDL_Surface* dst)
     return src != dst && s->BytesPerPixel == 2 && d->BytesPerPixel == 2 && s->Rmask == d->Rmask &&
            s->Gmask == d->Gmask && s->Bmask == d->Bmask && s->Amask == 0 && d->Amask == 0 &&
            !(src->flags & (SDL_SRCALPHA | SDL_RLEACCEL)) &&
-           (!(src->flags & SDL_SRCCOLORKEY) || s->colorkey <= 0xFFFF) && !SDL_MUSTLOCK(src) &&
+           (!(src->flags & SDL_SRCCOLORKEY) || surface_colour_key(src) <= 0xFFFF) && !SDL_MUSTLOCK(src) &&
            !SDL_MUSTLOCK(dst) && !src->locked && !dst->locked;
 }
 
@@ -76,7 +78,7 @@ void copy_rows16(const SDL_Surface* src, SDL_Surface* dst, const ClippedCopy& c)
             std::memcpy(to, from, size_t(c.w) * 2);
         return;
     }
-    const Uint16 key = Uint16(src->format->colorkey);
+    const Uint16 key = Uint16(surface_colour_key(src));
     for (int y = 0; y < c.h; ++y, from += src->pitch, to += dst->pitch) {
         const Uint16* s = reinterpret_cast<const Uint16*>(from);
         Uint16* d = reinterpret_cast<Uint16*>(to);
@@ -157,7 +159,7 @@ static void fill_with_clear_colour(int x0, int y0, int x1, int y1)
     default: pixel = *reinterpret_cast<const Uint32*>(p); break;
     }
     SDL_UnlockSurface(picture_sheet);
-    if ((picture_sheet->flags & SDL_SRCCOLORKEY) && pixel == fmt->colorkey)
+    if ((picture_sheet->flags & SDL_SRCCOLORKEY) && pixel == surface_colour_key(picture_sheet))
         return;
     Uint8 r, g, b;
     SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(fmt), &r, &g, &b);

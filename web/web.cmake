@@ -1,0 +1,54 @@
+# The web build (preset `web`): the game as a folder of static files for a
+# browser, and velo-replay for node, from the same sources as the desktop.
+# Emscripten's SDL 1.2 stands in for SDL, with our own script library in
+# place of the parts the game needs exact (src/platform/web/library.js).
+
+file(GLOB VELO_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+set(VELO_WEB_LIBRARY ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web/library.js)
+
+# Emscripten's script optimiser needs Debian's acorn, found through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+set(VELO_WEB_LINK_OPTIONS
+  "SHELL:--js-library ${VELO_WEB_LIBRARY}"
+  -sALLOW_MEMORY_GROWTH=1
+  -sSTRICT_JS=1)
+
+# The game for the page: its blocking loops yield to the browser through
+# Asyncify; the page starts it once the player has clicked or pressed a key.
+add_library(velogame STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
+target_include_directories(velogame PUBLIC src)
+target_compile_options(velogame PUBLIC -O2)
+
+add_executable(velo src/main.cpp)
+target_link_libraries(velo PRIVATE velogame)
+set_target_properties(velo PROPERTIES
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web
+  LINK_DEPENDS ${VELO_WEB_LIBRARY})
+target_link_options(velo PRIVATE ${VELO_WEB_LINK_OPTIONS}
+  -O2
+  -sASYNCIFY=1
+  -sENVIRONMENT=web
+  -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=['callMain']"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/velodat@velodat")
+configure_file(web/index.html ${CMAKE_BINARY_DIR}/web/index.html COPYONLY)
+
+# velo-replay for node, reading and writing the real file system. A used-up
+# script unwinds as a C++ exception, so this copy of the game catches them.
+add_library(velogame_node STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
+target_include_directories(velogame_node PUBLIC src)
+target_compile_options(velogame_node PUBLIC -O2 -fexceptions)
+
+file(GLOB VELO_REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
+add_executable(velo-replay ${VELO_REPLAY_SOURCES})
+target_include_directories(velo-replay PRIVATE tools/replay)
+target_link_libraries(velo-replay PRIVATE velogame_node)
+set_target_properties(velo-replay PROPERTIES SUFFIX .js LINK_DEPENDS ${VELO_WEB_LIBRARY})
+target_link_options(velo-replay PRIVATE ${VELO_WEB_LINK_OPTIONS}
+  -O2
+  -fexceptions
+  -sENVIRONMENT=node
+  -sNODERAWFS=1
+  -sEXIT_RUNTIME=1)
