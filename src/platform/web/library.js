@@ -281,7 +281,8 @@ var LibraryVeloWeb = {
     return VELO.flips;
   },
 
-  // For the page's tests: every poll's buttons, in the order the game took them.
+  // For the page's tests, which watch the flips and every poll's buttons in
+  // the order the game took them; the game never reads anything back.
   velo_web_polled: function(buttons, count) {
     var hooks = Module['veloHooks'];
     if (hooks && hooks.polled) hooks.polled(HEAPU8.slice(buttons, buttons + count));
@@ -489,6 +490,8 @@ var LibraryVeloWeb = {
   SDL_Flip: function(surface) {
     VELO.flips++;
     if (surface) VELO.present(surface);
+    var hooks = Module['veloHooks'];
+    if (hooks && hooks.flipped) hooks.flipped(VELO.flips);
     return 0;
   },
 

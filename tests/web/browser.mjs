@@ -1,0 +1,237 @@
+// The page in a real browser: Debian's chromium, headless, driven through
+// the DevTools protocol, every byte served from 127.0.0.1. Keys are sent as
+// the protocol's input events, as a player's keyboard sends them. The page
+// records the buttons of every poll; the same buttons given to the native
+// velo-replay must make the same pictures, pixel for pixel.
+//
+//   node tests/web/browser.mjs WEB_FOLDER NATIVE_VELO_REPLAY WEB_VELO_REPLAY_JS OUT_FOLDER
+import { chromium } from 'playwright-core';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { serve } from '../../web/serve.mjs';
+import { NODE_FLAGS } from './web-support.mjs';
+
+const [webFolder, nativeReplay, webReplay, outFolder] = process.argv.slice(2);
+if (!outFolder) {
+  console.error('usage: browser.mjs WEB_FOLDER NATIVE_VELO_REPLAY WEB_VELO_REPLAY_JS OUT_FOLDER');
+  process.exit(2);
+}
+const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+fs.mkdirSync(outFolder, { recursive: true });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velo-chromium-'));
+process.on('exit', () => fs.rmSync(profile, { recursive: true, force: true }));
+
+const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const BUTTON_NAMES = { 0: 'UP', 2: 'LEFT', 4: 'DOWN', 6: 'RIGHT', 8: 'START', 9: 'SELECT', 10: 'L',
+  11: 'R', 12: 'A', 13: 'B', 16: 'VOLUP', 17: 'VOLDOWN' };
+// The loose bounds of the play rate: a busy machine may slow the page, but
+// not to half its pace, and nothing may run it fast.
+const RATE_LOW = 10, RATE_HIGH = 30;
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (ok) passed++; else failed++;
+  return ok;
+}
+
+// Runs in the page before its own scripts: watches flips and polls and
+// copies the canvas at the poll after a shot is asked for.
+function installHooks() {
+  window.veloTestHooks = {
+    polls: [],
+    pollTimes: [],
+    firstFlipAt: null,
+    flips: 0,
+    shotWanted: null,
+    shots: [],
+    flipped(count) {
+      this.flips = count;
+      if (this.firstFlipAt === null) this.firstFlipAt = performance.now();
+    },
+    polled(buttons) {
+      let bits = 0;
+      buttons.forEach((held, i) => { if (held) bits |= 1 << i; });
+      if (this.shotWanted !== null) {
+        const canvas = document.getElementById('screen');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        this.shots.push({ name: this.shotWanted, poll: this.polls.length, pixels: Array.from(pixels) });
+        this.shotWanted = null;
+      }
+      this.polls.push(bits);
+      this.pollTimes.push(performance.now());
+    },
+  };
+}
+
+function scriptOf(polls) {
+  return polls.map((bits) => {
+    const names = Object.keys(BUTTON_NAMES).filter((i) => bits & (1 << i)).map((i) => BUTTON_NAMES[i]);
+    return names.length ? names.join(' ') : '-';
+  }).join('\n') + '\n';
+}
+
+// RGB of a 24-bit bottom-up BMP as SDL saves it, row by row from the top.
+function bmpRgb(file) {
+  const bytes = fs.readFileSync(file);
+  const offset = bytes.readUInt32LE(10), w = bytes.readInt32LE(18), h = bytes.readInt32LE(22);
+  const rowBytes = (w * 3 + 3) & ~3;
+  const rgb = new Uint8Array(w * h * 3);
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      const at = offset + (h - 1 - y) * rowBytes + x * 3;
+      rgb.set([bytes[at + 2], bytes[at + 1], bytes[at]], (y * w + x) * 3);
+    }
+  return { w, h, rgb };
+}
+
+function runNative(script, extra) {
+  const file = path.join(outFolder, 'recorded.txt');
+  fs.writeFileSync(file, script);
+  const result = spawnSync(nativeReplay, ['--data', source, ...extra, file], { encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`native velo-replay failed: ${result.stderr}`);
+  return result;
+}
+
+const server = await serve(webFolder, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS,
+  viewport: { width: 1000, height: 1000 },
+});
+const problems = [];
+const page = context.pages()[0] || await context.newPage();
+page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+await page.addInitScript(installHooks);
+const cdp = await context.newCDPSession(page);
+const KEYS = { Enter: 13, ArrowRight: 39, ArrowLeft: 37, KeyZ: 90, KeyX: 88 };
+const keyNames = { Enter: 'Enter', ArrowRight: 'ArrowRight', ArrowLeft: 'ArrowLeft', KeyZ: 'z', KeyX: 'x' };
+async function key(type, code) {
+  await cdp.send('Input.dispatchKeyEvent', { type, code, key: keyNames[code], windowsVirtualKeyCode: KEYS[code] });
+}
+async function press(code, ms) {
+  await key('keyDown', code);
+  await page.waitForTimeout(ms);
+  await key('keyUp', code);
+}
+const hooks = (expression) => page.evaluate(expression);
+async function waitFor(what, predicate, ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await page.evaluate(predicate)) return true;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`waited ${ms} ms for ${what}`);
+}
+async function shotAtNextPoll(name) {
+  await page.evaluate((n) => { window.veloTestHooks.shotWanted = n; }, name);
+  await waitFor(`the ${name} shot`, () => window.veloTestHooks.shotWanted === null, 5000);
+}
+
+try {
+  const navigated = Date.now();
+  await page.goto(url);
+  await waitFor('the page to be ready', () => document.getElementById('status').textContent === 'ready', 60000);
+  const readyMs = Date.now() - navigated;
+  check(await page.isVisible('#cover'), `the cover asks for a click or key (ready ${readyMs} ms after navigation)`);
+  await page.screenshot({ path: path.join(outFolder, 'cover.png') });
+  check(await hooks(() => window.veloTestHooks.flips === 0), 'nothing of the game runs behind the cover');
+
+  const pressed = Date.now();
+  await press('Enter', 60);
+  await waitFor('the first picture', () => window.veloTestHooks.firstFlipAt !== null, 10000);
+  const firstPicture = await hooks(() => window.veloTestHooks.firstFlipAt - performance.timeOrigin);
+  check(!(await page.isVisible('#cover')), `a key takes the cover away; first picture ${Date.now() - pressed} ms after the key`);
+  const audio = await hooks(() => (typeof SDL !== 'undefined' && SDL.audioContext ? SDL.audioContext.state : 'none'));
+  check(audio === 'running', `sound is running after the key (audio context: ${audio})`);
+
+  await waitFor('the title to wait for START', () => window.veloTestHooks.polls.length > 20, 30000);
+  await page.screenshot({ path: path.join(outFolder, 'title.png') });
+  await shotAtNextPoll('title');
+
+  await press('Enter', 150);
+  // The set-up screen's pause, then play at 20 frames a second.
+  await page.waitForTimeout(3500);
+  await shotAtNextPoll('play start');
+  await press('ArrowRight', 1200);
+  await shotAtNextPoll('after walking right');
+  await press('KeyZ', 100);
+  await page.waitForTimeout(600);
+  await shotAtNextPoll('after digging');
+  await press('ArrowLeft', 800);
+
+  await page.waitForTimeout(4000);
+  await page.screenshot({ path: path.join(outFolder, 'play.png') });
+  await shotAtNextPoll('end');
+
+  const { polls, shots, times } = await hooks(() => ({ polls: window.veloTestHooks.polls,
+    shots: window.veloTestHooks.shots, times: window.veloTestHooks.pollTimes }));
+  check(problems.length === 0, `no console errors${problems.length ? ': ' + problems.join('; ') : ''}`);
+
+  // The whole recorded game: the native trace and node's of the same polls.
+  const recorded = scriptOf(polls);
+  const nativeTrace = path.join(outFolder, 'recorded-native.jsonl');
+  runNative(recorded, ['--trace', nativeTrace]);
+  const nodeTrace = path.join(outFolder, 'recorded-node.jsonl');
+  const nodeRun = spawnSync(process.execPath, [...NODE_FLAGS, webReplay, '--data', source, '--trace', nodeTrace,
+    path.join(outFolder, 'recorded.txt')], { encoding: 'utf8' });
+  const frames = fs.readFileSync(nativeTrace, 'utf8').trimEnd().split('\n').map((l) => JSON.parse(l));
+  const played = frames.filter((r) => r.ev === 'frame');
+  check(nodeRun.status === 0 && fs.readFileSync(nodeTrace).equals(fs.readFileSync(nativeTrace)),
+    `the ${polls.length} recorded polls give the same trace natively and in node (${played.length} frames)`);
+  const cols = played.filter((r) => r.level_index === 0).map((r) => r.player.col);
+  check(cols.length > 0 && Math.max(...cols) > cols[0] && frames.some((r) => r.ev === 'sfx' && r.name === 'dig'),
+    `the keys started a game, moved the player (column ${cols[0]} to ${Math.max(...cols)}) and dug`);
+
+  // The play rate: the intervals between the polls that end consecutive
+  // frames, leaving out those that hold a fixed pause (set-up, banners).
+  // The native run plays one frame past the last recorded poll, to the
+  // poll that finds the script used up.
+  const titlePolls = polls.length - (played.length - 1);
+  let frame = 0, spanMs = 0, spans = 0;
+  const paused = new Set();
+  for (const r of frames) {
+    if (r.ev === 'frame') frame = r.n;
+    else if (r.ev === 'delay' && frame > 0) paused.add(frame);
+  }
+  const intervals = [];
+  for (let n = 1; n < played.length - 1; n++)
+    if (!paused.has(n)) {
+      intervals.push(times[titlePolls + n] - times[titlePolls + n - 1]);
+      spanMs += intervals[intervals.length - 1];
+      spans++;
+    }
+  intervals.sort((a, b) => a - b);
+  const rate = (spans * 1000) / spanMs;
+  check(spans > 40 && rate >= RATE_LOW && rate <= RATE_HIGH,
+    `play rate ${rate.toFixed(2)} frames a second over ${spans} frames, median interval ${intervals[spans >> 1].toFixed(1)} ms, longest ${intervals[spans - 1].toFixed(1)} ms (loose bounds ${RATE_LOW} to ${RATE_HIGH})`);
+
+  // Each picture the page showed at a poll is the native end shot of the
+  // polls before it.
+  for (const shot of shots) {
+    const bmp = path.join(outFolder, `native-${shot.name.replace(/ /g, '-')}.bmp`);
+    const trace = path.join(outFolder, 'shot-native.jsonl');
+    runNative(scriptOf(polls.slice(0, shot.poll)), ['--trace', trace, '--shot', `end:${bmp}`]);
+    const end = JSON.parse(fs.readFileSync(trace, 'utf8').trimEnd().split('\n').pop());
+    const native = bmpRgb(bmp);
+    let differing = 0;
+    for (let i = 0; i < native.w * native.h; i++)
+      for (let c = 0; c < 3; c++)
+        if (shot.pixels[i * 4 + c] !== native.rgb[i * 3 + c]) { differing++; break; }
+    check(differing === 0 && shot.pixels.length === native.w * native.h * 4,
+      `${shot.name}: the page's picture at poll ${shot.poll} (frame ${end.frames}) matches native velo-replay, ${differing} of ${native.w * native.h} pixels differ`);
+  }
+} catch (error) {
+  check(false, `the page played: ${error.message}`);
+  await page.screenshot({ path: path.join(outFolder, 'failure.png') }).catch(() => {});
+} finally {
+  await context.close();
+  server.close();
+}
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
