@@ -1,15 +1,18 @@
 #!/bin/bash
 # Builds the game and runs every test: once plainly, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. The sanitizer build also
-# makes char unsigned, as on ARM, and turns warnings into errors.
+# makes char unsigned, as on ARM, and turns warnings into errors. Between
+# the two, the web build is checked against the plain one.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash tools/install-packages.sh packages-build.txt packages-test.txt packages-assets.txt
+bash tools/install-packages.sh packages-build.txt packages-test.txt packages-assets.txt \
+    packages-web.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
+tests/web/run.sh build-test/velo-replay
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELO_SANITIZE=ON -DVELO_UNSIGNED_CHAR=ON \
     -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build build-asan -j"$jobs"

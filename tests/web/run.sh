@@ -1,0 +1,28 @@
+#!/bin/bash
+# Builds the web folder and node's velo-replay (preset `web`), then checks
+# them against the native velo-replay given: traces and pictures in node,
+# and the page in headless chromium. Prints how long each part took.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native="$(realpath "${1:?usage: tests/web/run.sh NATIVE_VELO_REPLAY}")"
+seconds() { echo $(( $(date +%s) - $1 )); }
+
+start=$(date +%s)
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
+build_s=$(seconds "$start")
+
+start=$(date +%s)
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+npm_s=$(seconds "$start")
+
+start=$(date +%s)
+node tests/web/node-replays.mjs "$native" build-web/velo-replay.js
+node_s=$(seconds "$start")
+
+start=$(date +%s)
+node tests/web/browser.mjs build-web/web "$native" build-web/velo-replay.js build-web/browser-test
+browser_s=$(seconds "$start")
+
+echo "web tests took: build ${build_s} s, npm ${npm_s} s, node replays ${node_s} s, browser ${browser_s} s"
+ls -l build-web/web | awk 'NR > 1 { printf "  %10d  %s\n", $5, $9 }'
