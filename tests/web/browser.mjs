@@ -160,13 +160,13 @@ try {
   await shotAtNextPoll('play start');
   await press('ArrowRight', 1200);
   await shotAtNextPoll('after walking right');
+  await page.screenshot({ path: path.join(outFolder, 'play.png') });
   await press('KeyZ', 100);
   await page.waitForTimeout(600);
   await shotAtNextPoll('after digging');
   await press('ArrowLeft', 800);
 
   await page.waitForTimeout(4000);
-  await page.screenshot({ path: path.join(outFolder, 'play.png') });
   await shotAtNextPoll('end');
 
   const { polls, shots, times } = await hooks(() => ({ polls: window.veloTestHooks.polls,

@@ -141,7 +141,7 @@ var LibraryVeloWeb = {
         var shift = 0, bits = 0;
         if (mask) {
           while (!((mask >>> shift) & 1)) shift++;
-          while ((mask >>> (shift + bits)) & 1) bits++;
+          while (shift + bits < 32 && (mask >>> (shift + bits)) & 1) bits++;
         }
         return {mask: mask >>> 0, shift: shift, bits: bits};
       }
@@ -339,7 +339,9 @@ var LibraryVeloWeb = {
 
   SDL_LoadBMP_RW__deps: ['$SDL', 'SDL_FreeRW'],
   SDL_LoadBMP_RW: function(id, freeSource) {
-    var rw = id ? SDL.rwops[id] : null;
+    // A file that could not be opened keeps the error that says so.
+    if (!id) return 0;
+    var rw = SDL.rwops[id];
     if (!rw) {
       VELO.setError('no file to read');
       return 0;
