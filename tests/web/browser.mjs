@@ -47,6 +47,7 @@ function installHooks() {
     firstFlipAt: null,
     flips: 0,
     shotWanted: null,
+    pollsSinceAsked: 0,
     shots: [],
     flipped(count) {
       this.flips = count;
@@ -55,7 +56,10 @@ function installHooks() {
     polled(buttons) {
       let bits = 0;
       buttons.forEach((held, i) => { if (held) bits |= 1 << i; });
-      if (this.shotWanted !== null) {
+      // Not at the first poll after asking: the title's first poll comes
+      // after drawing that only its next flip shows.
+      if (this.shotWanted !== null && ++this.pollsSinceAsked === 2) {
+        this.pollsSinceAsked = 0;
         const canvas = document.getElementById('screen');
         const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         this.shots.push({ name: this.shotWanted, poll: this.polls.length, pixels: Array.from(pixels) });
@@ -96,6 +100,15 @@ function runNative(script, extra) {
   return result;
 }
 
+// The native run of the polls before a shot's poll ends at that poll, and
+// its end shot is the screen there.
+function nativeEnd(polls, shot) {
+  const bmp = path.join(outFolder, `native-${shot.name.replace(/ /g, '-')}.bmp`);
+  const trace = path.join(outFolder, 'shot-native.jsonl');
+  runNative(scriptOf(polls.slice(0, shot.poll)), ['--trace', trace, '--shot', `end:${bmp}`]);
+  return { bmp, ...JSON.parse(fs.readFileSync(trace, 'utf8').trimEnd().split('\n').pop()) };
+}
+
 const server = await serve(webFolder, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const context = await chromium.launchPersistentContext(profile, {
@@ -109,8 +122,8 @@ page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
 page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
 await page.addInitScript(installHooks);
 const cdp = await context.newCDPSession(page);
-const KEYS = { Enter: 13, ArrowRight: 39, ArrowLeft: 37, KeyZ: 90, KeyX: 88 };
-const keyNames = { Enter: 'Enter', ArrowRight: 'ArrowRight', ArrowLeft: 'ArrowLeft', KeyZ: 'z', KeyX: 'x' };
+const KEYS = { Enter: 13, ArrowRight: 39, ArrowLeft: 37, KeyZ: 90, KeyX: 88, Backspace: 8 };
+const keyNames = { Enter: 'Enter', ArrowRight: 'ArrowRight', ArrowLeft: 'ArrowLeft', KeyZ: 'z', KeyX: 'x', Backspace: 'Backspace' };
 async function key(type, code) {
   await cdp.send('Input.dispatchKeyEvent', { type, code, key: keyNames[code], windowsVirtualKeyCode: KEYS[code] });
 }
@@ -165,8 +178,27 @@ try {
   await page.waitForTimeout(600);
   await shotAtNextPoll('after digging');
   await press('ArrowLeft', 800);
+  await shotAtNextPoll('after walking left');
 
   await page.waitForTimeout(4000);
+
+  // Giving up every life ends the game; its wait for a button must leave
+  // the page alive, polling, until START takes it back to the title.
+  const waiting = async () => {
+    const a = await hooks(() => [window.veloTestHooks.polls.length, window.veloTestHooks.flips]);
+    await page.waitForTimeout(600);
+    const b = await hooks(() => [window.veloTestHooks.polls.length, window.veloTestHooks.flips]);
+    return b[0] - a[0] > 10 && b[1] === a[1];
+  };
+  for (let tries = 0; tries < 6 && !(await waiting()); tries++) {
+    await press('Backspace', 100);
+    await page.waitForTimeout(4400);
+  }
+  const asked = Date.now();
+  await shotAtNextPoll('game over');
+  check(Date.now() - asked < 2000, `the page answers within ${Date.now() - asked} ms while the game waits for a button`);
+  await press('Enter', 150);
+  await page.waitForTimeout(3000);
   await shotAtNextPoll('end');
 
   const { polls, shots, times } = await hooks(() => ({ polls: window.veloTestHooks.polls,
@@ -188,37 +220,39 @@ try {
   check(cols.length > 0 && Math.max(...cols) > cols[0] && frames.some((r) => r.ev === 'sfx' && r.name === 'dig'),
     `the keys started a game, moved the player (column ${cols[0]} to ${Math.max(...cols)}) and dug`);
 
-  // The play rate: the intervals between the polls that end consecutive
-  // frames, leaving out those that hold a fixed pause (set-up, banners).
-  // The native run plays one frame past the last recorded poll, to the
-  // poll that finds the script used up.
-  const titlePolls = polls.length - (played.length - 1);
-  let frame = 0, spanMs = 0, spans = 0;
+  const over = frames.findIndex((r) => r.ev === 'banner' && r.name === 'PIC_GAME_OVER');
+  check(over >= 0 && frames.slice(over).some((r) => r.ev === 'title'),
+    'giving up every life ended the game, and START after its wait went back to the title');
+
+  // The play rate over the frames between two pictures of play: the polls
+  // between them are the polls that end those frames. Intervals that hold
+  // a fixed pause (a banner) are left out.
+  const ends = {};
+  for (const shot of shots) ends[shot.name] = nativeEnd(polls, shot);
+  const first = shots.find((x) => x.name === 'play start'), last = shots.find((x) => x.name === 'after walking left');
+  const firstFrame = ends['play start'].frames, lastFrame = ends['after walking left'].frames;
   const paused = new Set();
+  let frame = 0;
   for (const r of frames) {
     if (r.ev === 'frame') frame = r.n;
-    else if (r.ev === 'delay' && frame > 0) paused.add(frame);
+    else if (r.ev === 'delay' && frame >= firstFrame && frame < lastFrame) paused.add(frame);
   }
   const intervals = [];
-  for (let n = 1; n < played.length - 1; n++)
-    if (!paused.has(n)) {
-      intervals.push(times[titlePolls + n] - times[titlePolls + n - 1]);
-      spanMs += intervals[intervals.length - 1];
-      spans++;
-    }
+  for (let n = firstFrame; n < lastFrame; n++)
+    if (!paused.has(n)) intervals.push(times[first.poll + (n + 1 - firstFrame)] - times[first.poll + (n - firstFrame)]);
+  const consistent = last.poll - first.poll === lastFrame - firstFrame;
+  const rate = (intervals.length * 1000) / intervals.reduce((a, b) => a + b, 0);
   intervals.sort((a, b) => a - b);
-  const rate = (spans * 1000) / spanMs;
-  check(spans > 40 && rate >= RATE_LOW && rate <= RATE_HIGH,
-    `play rate ${rate.toFixed(2)} frames a second over ${spans} frames, median interval ${intervals[spans >> 1].toFixed(1)} ms, longest ${intervals[spans - 1].toFixed(1)} ms (loose bounds ${RATE_LOW} to ${RATE_HIGH})`);
+  check(consistent && intervals.length >= 30 && rate >= RATE_LOW && rate <= RATE_HIGH,
+    `play rate ${rate.toFixed(2)} frames a second over ${intervals.length} frames, median interval ` +
+    `${intervals[intervals.length >> 1].toFixed(1)} ms, longest ${intervals[intervals.length - 1].toFixed(1)} ms ` +
+    `(loose bounds ${RATE_LOW} to ${RATE_HIGH})`);
 
   // Each picture the page showed at a poll is the native end shot of the
   // polls before it.
   for (const shot of shots) {
-    const bmp = path.join(outFolder, `native-${shot.name.replace(/ /g, '-')}.bmp`);
-    const trace = path.join(outFolder, 'shot-native.jsonl');
-    runNative(scriptOf(polls.slice(0, shot.poll)), ['--trace', trace, '--shot', `end:${bmp}`]);
-    const end = JSON.parse(fs.readFileSync(trace, 'utf8').trimEnd().split('\n').pop());
-    const native = bmpRgb(bmp);
+    const end = ends[shot.name];
+    const native = bmpRgb(end.bmp);
     let differing = 0;
     for (let i = 0; i < native.w * native.h; i++)
       for (let c = 0; c < 3; c++)
