@@ -7,6 +7,8 @@
 
 var LibraryVeloWeb = {
   $VELO: {
+    // SDL 1.2's flag for a surface with a colour key.
+    SRCCOLORKEY: 0x00020000,
     // Per surface pointer: the colour key, or null when it has none.
     keys: {},
     error: 0,
@@ -25,9 +27,12 @@ var LibraryVeloWeb = {
       VELO.error = allocateUTF8(text);
     },
 
-    // One 5- or 6-bit channel widened to 8 bits as SDL widens it.
+    // 5- and 6-bit channels widened to 8 bits as SDL widens them (v*255/31,
+    // not by repeating the top bits, which differs by one for most values).
+    wide5: Array.from({length: 32}, function(_, v) { return ((v * 255) / 31) | 0; }),
+    wide6: Array.from({length: 64}, function(_, v) { return ((v * 255) / 63) | 0; }),
     widen: function(value, bits) {
-      return bits == 5 ? ((value * 255) / 31) | 0 : ((value * 255) / 63) | 0;
+      return bits == 5 ? VELO.wide5[value] : VELO.wide6[value];
     },
 
     // A surface of w x h 16-bit pixels in the screen's 5-6-5 format.
@@ -213,14 +218,15 @@ var LibraryVeloWeb = {
       var context = canvas.getContext('2d');
       if (!VELO.canvasImage) VELO.canvasImage = context.createImageData(s.w, s.h);
       var data = VELO.canvasImage.data;
+      var wide5 = VELO.wide5, wide6 = VELO.wide6;
       for (var y = 0; y < s.h; y++) {
         var from = (s.pixels + y * s.pitch) >> 1;
         var to = y * s.w * 4;
         for (var x = 0; x < s.w; x++, to += 4) {
           var v = HEAPU16[from + x];
-          data[to] = VELO.widen(v >> 11, 5);
-          data[to + 1] = VELO.widen((v >> 5) & 0x3F, 6);
-          data[to + 2] = VELO.widen(v & 0x1F, 5);
+          data[to] = wide5[v >> 11];
+          data[to + 1] = wide6[(v >> 5) & 0x3F];
+          data[to + 2] = wide5[v & 0x1F];
           data[to + 3] = 255;
         }
       }
@@ -394,12 +400,12 @@ var LibraryVeloWeb = {
 
   SDL_SetColorKey: function(surface, flag, key) {
     var flags = {{{ makeGetValue('surface', C_STRUCTS.SDL_Surface.flags, 'i32') }}};
-    if (flag & 0x00020000) {
+    if (flag & VELO.SRCCOLORKEY) {
       VELO.keys[surface] = key & 0xFFFF;
-      flags |= 0x00020000;
+      flags |= VELO.SRCCOLORKEY;
     } else {
       VELO.keys[surface] = null;
-      flags &= ~0x00020000;
+      flags &= ~VELO.SRCCOLORKEY;
     }
     {{{ makeSetValue('surface', C_STRUCTS.SDL_Surface.flags, 'flags', 'i32') }}};
     return 0;
