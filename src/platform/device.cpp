@@ -32,16 +32,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every wait passes through here. In a browser the page's one thread must
-// be handed back while the game waits, or the page freezes.
+// Every wait passes through here. A browser page has one thread, which
+// must be handed back while the game waits or the page freezes; node's
+// velo-replay is built without that and may block.
 void sleep_until(Clock::time_point deadline)
 {
 #ifdef __EMSCRIPTEN__
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    emscripten_sleep(unsigned(std::max<long long>(0, left.count())));
-#else
-    std::this_thread::sleep_until(deadline);
+    if (emscripten_has_asyncify()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        emscripten_sleep(unsigned(std::max<long long>(0, left.count())));
+        return;
+    }
 #endif
+    std::this_thread::sleep_until(deadline);
 }
 
 struct Pacer {
