@@ -32,7 +32,49 @@ for (const seed of RANDOM_SEEDS) {
   scripts.push({ name: `random seed ${seed}`, file });
 }
 
-function run(which, script, tag, shots) {
+// The sheets re-encoded in other BMP layouts SDL reads (24 and 32 bits,
+// rows top-down), holding the same colours: the web build's own reader must
+// give the same pictures as SDL's.
+function reencodeSheets(folder, bits, topDown) {
+  fs.mkdirSync(path.join(folder, 'velodat'), { recursive: true });
+  for (const name of fs.readdirSync(path.join(source, 'velodat'))) {
+    const from = path.join(source, 'velodat', name);
+    const bytes = fs.readFileSync(from);
+    const isSheet = bytes.length > 54 && bytes.toString('latin1', 0, 2) === 'BM' && bytes.readUInt16LE(28) === 16;
+    if (!isSheet) {
+      fs.copyFileSync(from, path.join(folder, 'velodat', name));
+      continue;
+    }
+    const offset = bytes.readUInt32LE(10), w = bytes.readInt32LE(18), h = bytes.readInt32LE(22);
+    const inRow = (w * 2 + 3) & ~3, outRow = (w * (bits / 8) + 3) & ~3;
+    const out = Buffer.alloc(54 + outRow * h);
+    out.write('BM', 0, 'latin1');
+    out.writeUInt32LE(out.length, 2);
+    out.writeUInt32LE(54, 10);
+    out.writeUInt32LE(40, 14);
+    out.writeInt32LE(w, 18);
+    out.writeInt32LE(topDown ? -h : h, 22);
+    out.writeUInt16LE(1, 26);
+    out.writeUInt16LE(bits, 28);
+    out.writeUInt32LE(outRow * h, 34);
+    const widen = (v, max) => Math.floor((v * 255) / max);
+    for (let y = 0; y < h; y++) {
+      const rowFrom = offset + y * inRow;
+      const rowTo = 54 + (topDown ? h - 1 - y : y) * outRow;
+      for (let x = 0; x < w; x++) {
+        const v = bytes.readUInt16LE(rowFrom + x * 2);
+        const at = rowTo + x * (bits / 8);
+        out[at] = widen(v & 0x1F, 31);
+        out[at + 1] = widen((v >> 5) & 0x3F, 63);
+        out[at + 2] = widen(v >> 11, 31);
+      }
+    }
+    fs.writeFileSync(path.join(folder, 'velodat', name), out);
+  }
+  return folder;
+}
+
+function run(which, script, tag, shots, dataDir = source) {
   const trace = path.join(scratch, `${tag}-${which}.jsonl`);
   const shotArgs = [];
   const files = [];
@@ -41,7 +83,7 @@ function run(which, script, tag, shots) {
     shotArgs.push('--shot', `${shot}:${file}`);
     files.push(file);
   }
-  const args = ['--data', source, '--trace', trace, ...shotArgs, script];
+  const args = ['--data', dataDir, '--trace', trace, ...shotArgs, script];
   const started = process.hrtime.bigint();
   const result = which === 'native'
     ? spawnSync(nativeReplay, args, { encoding: 'utf8' })
@@ -57,16 +99,22 @@ function frames(trace) {
   return JSON.parse(last).frames;
 }
 
+for (const [bits, topDown] of [[24, false], [32, true]]) {
+  const folder = reencodeSheets(path.join(scratch, `sheets-${bits}`), bits, topDown);
+  scripts.push({ name: `clear_level_1, ${bits}-bit sheets${topDown ? ', top-down' : ''}`,
+    file: path.join(source, 'tests/replays/clear_level_1.txt'), dataDir: folder });
+}
+
 const rows = [];
 let failed = 0;
 scripts.forEach((script, i) => {
   // Frames a third and two thirds in, and the end: spread over the run.
-  const plain = run('native', script.file, `${i}-probe`, []);
+  const plain = run('native', script.file, `${i}-probe`, [], script.dataDir);
   const total = frames(plain.trace);
   const shots = [...new Set([Math.max(1, Math.floor(total / 3)), Math.max(1, Math.floor((2 * total) / 3))])]
     .filter((n) => n <= total).concat(['end']);
-  const native = run('native', script.file, i, shots);
-  const web = run('web', script.file, i, shots);
+  const native = run('native', script.file, i, shots, script.dataDir);
+  const web = run('web', script.file, i, shots, script.dataDir);
   const sameTrace = native.trace.equals(web.trace);
   const sameShots = native.shots.every((shot, k) => shot.equals(web.shots[k]));
   if (!sameTrace || !sameShots) failed++;
