@@ -11,16 +11,20 @@ var LibraryVeloWeb = {
     SRCCOLORKEY: 0x00020000,
     // Per surface pointer: the colour key, or null when it has none.
     keys: {},
+    // The message SDL_GetError hands out, in the heap.
     error: 0,
+    screen: 0,
+    // Flips so far: a poll with none since the last is a waiting loop's.
     flips: 0,
+    // Keys held now, and the keys the game's poll asks about.
     heldKeys: {},
     boundKeys: {},
+    canvasImage: null,
 
     pads: function() {
       if (typeof navigator == 'undefined' || !navigator.getGamepads) return [];
       return navigator.getGamepads() || [];
     },
-    canvasImage: null,
 
     setError: function(text) {
       if (VELO.error) _free(VELO.error);
