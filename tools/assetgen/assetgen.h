@@ -53,7 +53,9 @@ void copy_image(Image& dst, const Image& src, int sx, int sy, int w, int h, int 
                 int scale = 1, bool keyed = true);
 uint16_t to_rgb565(uint32_t c);
 std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* what);
-std::vector<uint8_t> encode_png(const Image& img);
+std::vector<uint8_t> encode_bmp24(const Image& img, uint32_t key_as, const char* what);
+std::vector<uint8_t> encode_png(const Image& img, bool alpha = false);   // alpha: see-through kept
+Image scale_sharp(const Image& img, int scale);   // whole-number scale, no smoothing
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 uint32_t hash32(uint32_t x, uint32_t y, uint32_t seed);
 int value_noise(int x, int y, int cell, uint32_t seed);   // smooth 0..255

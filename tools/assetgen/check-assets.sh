@@ -1,6 +1,6 @@
 #!/bin/sh
-# Regenerates velodat/ and the contact sheet into a scratch directory and
-# compares them with the committed files. Exits 77 (skipped) when the asset
+# Regenerates velodat/, the desktop's icons and the contact sheet into a
+# scratch directory and compares them with the committed files. Exits 77 (skipped) when the asset
 # tools are not installed, except under CI, where that is a failure.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +16,8 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
-"$here/make-assets.sh" "$tmp/velodat" --contact "$tmp/contact-sheet.png"
+mkdir -p "$tmp/icons"
+"$here/make-assets.sh" "$tmp/velodat" --contact "$tmp/contact-sheet.png" --icons "$tmp/icons"
 
 status=0
 for f in "$tmp"/velodat/*; do
@@ -30,9 +31,20 @@ for f in "$root"/velodat/*; do
     name=$(basename "$f")
     [ -f "$tmp/velodat/$name" ] || { echo "velodat/$name is not made by the generator"; status=1; }
 done
+for f in "$tmp"/icons/*; do
+    name=$(basename "$f")
+    if ! cmp -s "$f" "$root/dist/icons/$name"; then
+        echo "dist/icons/$name differs from what the sources give"
+        status=1
+    fi
+done
+for f in "$root"/dist/icons/*; do
+    name=$(basename "$f")
+    [ -f "$tmp/icons/$name" ] || { echo "dist/icons/$name is not made by the generator"; status=1; }
+done
 if ! cmp -s "$tmp/contact-sheet.png" "$root/docs/contact-sheet.png"; then
     echo "docs/contact-sheet.png differs from what the sources give"
     status=1
 fi
-[ $status -eq 0 ] && echo "velodat/ and the contact sheet match their sources"
+[ $status -eq 0 ] && echo "velodat/, the icons and the contact sheet match their sources"
 exit $status

@@ -141,6 +141,57 @@ std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* wha
     return out;
 }
 
+// Plain 24-bit BMP, as every SDL loads it; see-through pixels become
+// `key_as`, which no opaque pixel may already be.
+std::vector<uint8_t> encode_bmp24(const Image& img, uint32_t key_as, const char* what)
+{
+    const uint32_t header = 14 + 40;
+    const uint32_t stride = (static_cast<uint32_t>(img.w) * 3 + 3) & ~3u;
+    const uint32_t data = stride * img.h;
+    std::vector<uint8_t> out;
+    out.reserve(header + data);
+    out.push_back('B');
+    out.push_back('M');
+    put_le(out, header + data, 4);
+    put_le(out, 0, 4);
+    put_le(out, header, 4);
+    put_le(out, 40, 4);
+    put_le(out, img.w, 4);
+    put_le(out, img.h, 4);     // positive: rows stored bottom-up
+    put_le(out, 1, 2);
+    put_le(out, 24, 2);
+    put_le(out, 0, 4);         // BI_RGB
+    put_le(out, data, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 0, 4);
+    put_le(out, 0, 4);
+    for (int y = img.h - 1; y >= 0; --y) {
+        for (int x = 0; x < img.w; ++x) {
+            uint32_t c = get_px(img, x, y);
+            if (c != KEY && (c & 0xFFFFFF) == (key_as & 0xFFFFFF)) {
+                std::fprintf(stderr, "%s: opaque pixel (%d,%d) has the see-through colour\n", what,
+                             x, y);
+                std::exit(1);
+            }
+            if (c == KEY) c = key_as;
+            out.push_back(static_cast<uint8_t>(blue(c)));
+            out.push_back(static_cast<uint8_t>(green(c)));
+            out.push_back(static_cast<uint8_t>(red(c)));
+        }
+        for (uint32_t pad = img.w * 3; pad < stride; ++pad) out.push_back(0);
+    }
+    return out;
+}
+
+Image scale_sharp(const Image& img, int scale)
+{
+    Image out = make_image(img.w * scale, img.h * scale);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) put_px(out, x, y, get_px(img, x / scale, y / scale));
+    return out;
+}
+
 static void png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
 {
     uint32_t len = static_cast<uint32_t>(body.size());
@@ -152,10 +203,11 @@ static void png_chunk(std::vector<uint8_t>& out, const char* type, const std::ve
     for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
 }
 
-std::vector<uint8_t> encode_png(const Image& img)
+std::vector<uint8_t> encode_png(const Image& img, bool alpha)
 {
+    const int channels = alpha ? 4 : 3;
     std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(img.h) * (img.w * 3 + 1));
+    raw.reserve(static_cast<size_t>(img.h) * (img.w * channels + 1));
     for (int y = 0; y < img.h; ++y) {
         raw.push_back(0);
         for (int x = 0; x < img.w; ++x) {
@@ -163,6 +215,7 @@ std::vector<uint8_t> encode_png(const Image& img)
             raw.push_back(static_cast<uint8_t>(red(c)));
             raw.push_back(static_cast<uint8_t>(green(c)));
             raw.push_back(static_cast<uint8_t>(blue(c)));
+            if (alpha) raw.push_back(c == KEY ? 0 : 255);
         }
     }
     uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
@@ -174,7 +227,8 @@ std::vector<uint8_t> encode_png(const Image& img)
     std::vector<uint8_t> ihdr;
     for (uint32_t v : {static_cast<uint32_t>(img.w), static_cast<uint32_t>(img.h)})
         for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    // colour type 6 is RGBA, 2 is RGB
+    ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(alpha ? 6 : 2), 0, 0, 0});
     png_chunk(out, "IHDR", ihdr);
     png_chunk(out, "IDAT", z);
     png_chunk(out, "IEND", {});

@@ -1,10 +1,17 @@
-// velo-assetgen ASSETS_DIR OUT_DIR [--contact PNG] [--preview DIR]
-// Writes fontn.dat, chr.chr, logo.chr and bg.chr into OUT_DIR. The same
+// velo-assetgen ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--preview DIR]
+// Writes fontn.dat, chr.chr, logo.chr, bg.chr and icon.bmp into OUT_DIR,
+// and with --icons the desktop's icons as DIR/velo-SIZE.png. The same
 // sources and fonts give the same bytes on every run.
 #include "assetgen.h"
 
 #include <cstdio>
 #include <cstring>
+
+// The icon's art is 16 pixels square; these are the whole-number scales
+// the desktop looks for in its icon theme.
+constexpr int ICON_ART_SIZE = 16;
+constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+constexpr int ICON_WINDOW_SIZE = 32;
 
 static Image scaled(const Image& img, int scale, uint32_t key_shown_as)
 {
@@ -20,18 +27,28 @@ static Image scaled(const Image& img, int scale, uint32_t key_shown_as)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ASSETS_DIR OUT_DIR [--contact PNG] [--preview DIR]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--preview DIR]\n", argv[0]);
         return 2;
     }
     const std::string assets = argv[1], out = argv[2];
-    std::string contact, preview;
+    std::string contact, icons, preview;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--contact")) contact = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--icons")) icons = argv[i + 1];
         else if (!std::strcmp(argv[i], "--preview")) preview = argv[i + 1];
     }
 
     const Palette p = load_palette(assets + "/palette.txt");
     const std::map<std::string, Image> art = load_art(assets + "/tiles.txt", p);
+    const std::map<std::string, Image> icon_art = load_art(assets + "/icon.txt", p);
+    const auto icon_it = icon_art.find("icon");
+    if (icon_it == icon_art.end() || icon_it->second.w != ICON_ART_SIZE ||
+        icon_it->second.h != ICON_ART_SIZE) {
+        std::fprintf(stderr, "%s/icon.txt: needs art icon %d %d\n", assets.c_str(), ICON_ART_SIZE,
+                     ICON_ART_SIZE);
+        return 1;
+    }
+    const Image& icon = icon_it->second;
     Fonts fonts = open_fonts();
 
     const Image font_sheet = build_font_sheet(fonts, p);
@@ -43,6 +60,14 @@ int main(int argc, char** argv)
     write_file(out + "/chr.chr", encode_bmp565(tiles, true, "chr.chr"));
     write_file(out + "/logo.chr", encode_bmp565(pictures, true, "logo.chr"));
     write_file(out + "/bg.chr", encode_bmp565(backdrops, false, "bg.chr"));
+    // The window icon: SDL 1.2 takes no alpha from a BMP, so the see-through
+    // pixels are magenta, which the game names as the icon's colour key.
+    write_file(out + "/icon.bmp", encode_bmp24(scale_sharp(icon, ICON_WINDOW_SIZE / ICON_ART_SIZE),
+                                               rgb(255, 0, 255), "icon.bmp"));
+    if (!icons.empty())
+        for (int size : ICON_SIZES)
+            write_file(icons + "/velo-" + std::to_string(size) + ".png",
+                       encode_png(scale_sharp(icon, size / ICON_ART_SIZE), true));
 
     if (!contact.empty())
         write_file(contact, encode_png(build_contact_sheet(fonts, font_sheet, tiles, pictures, backdrops)));

@@ -1,12 +1,13 @@
 #!/bin/sh
-# Regenerates every file of velodat/ into OUTDIR, byte for byte:
-#   tools/assetgen/make-assets.sh OUTDIR [--contact PNG]
+# Regenerates every file of velodat/ into OUTDIR, byte for byte, and with
+# --icons the desktop's icons into ICONDIR (which must exist):
+#   tools/assetgen/make-assets.sh OUTDIR [--contact PNG] [--icons ICONDIR]
 # Needs the packages in tools/packages-assets.txt. Set VELO_ASSETGEN to a
 # built velo-assetgen to skip compiling it here.
 set -eu
 
 if [ $# -lt 1 ]; then
-    echo "usage: $0 OUTDIR [--contact PNG]" >&2
+    echo "usage: $0 OUTDIR [--contact PNG] [--icons ICONDIR]" >&2
     exit 2
 fi
 out=$1
