@@ -98,6 +98,27 @@ std::vector<std::string> split_tokens(const std::string& line)
 
 } // namespace
 
+uint32_t script_nameable_buttons()
+{
+    uint32_t mask = 0;
+    for (const ButtonName& b : BUTTON_NAMES)
+        mask |= uint32_t(1) << b.button;
+    return mask;
+}
+
+std::string format_stretch(const ScriptStretch& stretch)
+{
+    std::string line = stretch.count == 1 ? "" : std::to_string(stretch.count) + " ";
+    bool any = false;
+    for (const ButtonName& b : BUTTON_NAMES)
+        if (stretch.buttons & (uint32_t(1) << b.button)) {
+            line += any ? " " : "";
+            line += b.name;
+            any = true;
+        }
+    return any ? line : line + "-";
+}
+
 std::string script_display_name(const std::string& path)
 {
     return path == "-" ? "<stdin>" : path;

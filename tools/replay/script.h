@@ -13,6 +13,12 @@ struct ScriptStretch {
 
 constexpr uint32_t SCRIPT_COUNT_MAX = 100000000;
 
+// The buttons a script can name; a poll's other bits cannot be written.
+uint32_t script_nameable_buttons();
+// One line of a script for a stretch: "COUNT NAME..." ("-" for none), the
+// count left out when it is 1, with no newline.
+std::string format_stretch(const ScriptStretch& stretch);
+
 // Reads a whole script; "-" is standard input. On failure, error is one line.
 bool read_script_text(const std::string& path, std::string& text, std::string& error);
 // The name a script's messages give it: "<stdin>" for "-".

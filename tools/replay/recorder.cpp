@@ -1,0 +1,55 @@
+#include "recorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+void write_line(Recording& rec, const std::string& line)
+{
+    if (std::fputs(line.c_str(), rec.file) < 0 || std::fputc('\n', rec.file) == EOF ||
+        std::fflush(rec.file) != 0)
+        rec.failed = true;
+}
+
+} // namespace
+
+bool start_recording(Recording& rec, const std::string& path, const std::string& comment,
+                     std::string& error)
+{
+    rec = Recording();
+    rec.path = path;
+    rec.file = std::fopen(path.c_str(), "w");
+    if (!rec.file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    write_line(rec, "# " + comment);
+    return true;
+}
+
+void record_poll(Recording& rec, uint32_t buttons)
+{
+    if (rec.open.count > 0 && rec.open.buttons == buttons && rec.open.count < SCRIPT_COUNT_MAX) {
+        ++rec.open.count;
+        return;
+    }
+    if (rec.open.count > 0)
+        write_line(rec, format_stretch(rec.open));
+    rec.open = {1, buttons};
+}
+
+bool finish_recording(Recording& rec)
+{
+    if (!rec.file)
+        return !rec.failed;
+    if (rec.open.count > 0)
+        write_line(rec, format_stretch(rec.open));
+    rec.open = {0, 0};
+    if (std::fclose(rec.file) != 0)
+        rec.failed = true;
+    rec.file = nullptr;
+    if (rec.failed)
+        std::fprintf(stderr, "velo-replay: cannot write the recording %s\n", rec.path.c_str());
+    return !rec.failed;
+}

@@ -1,0 +1,26 @@
+// velo-replay --record: every poll's buttons written as a script, a
+// stretch of polls with the same buttons as one counted line.
+#pragma once
+
+#include "script.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct Recording {
+    std::FILE* file = nullptr;
+    std::string path;
+    ScriptStretch open{0, 0}; // the stretch still growing; count 0 before the first poll
+    bool failed = false;
+};
+
+// Creates FILE with its comment line. On failure, error is one line.
+bool start_recording(Recording& rec, const std::string& path, const std::string& comment,
+                     std::string& error);
+// Adds one poll. A stretch that ends is written and flushed at once, so the
+// file never lags behind by more than the stretch still growing.
+void record_poll(Recording& rec, uint32_t buttons);
+// Writes the growing stretch and closes the file; false (said on stderr)
+// when any of the file could not be written.
+bool finish_recording(Recording& rec);
