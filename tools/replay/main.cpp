@@ -3,6 +3,8 @@
 #include "game/program.h"
 #include "options.h"
 #include "platform/sheets.h"
+#include "live_edges.h"
+#include "recorder.h"
 #include "replay_edges.h"
 #include "script.h"
 
@@ -10,10 +12,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
 constexpr size_t TRACE_BUFFER_BYTES = 1 << 20;
+
+// The recording's first line: what made it, and when.
+static std::string recording_comment()
+{
+    char when[32] = "";
+    std::time_t now = std::time(nullptr);
+    if (std::tm* utc = std::gmtime(&now))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", utc);
+    return std::string("recorded by velo-replay --record, ") + when +
+           ": each line holds its buttons for COUNT polls";
+}
 
 static int command_line_fault(const std::string& message)
 {
@@ -40,17 +54,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::string text;
-    if (!read_script_text(options.script, text, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+    const bool recording = !options.record_file.empty();
     static ReplaySession run;
-    if (!parse_script(text, script_display_name(options.script), run.script, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+    if (!recording) {
+        std::string text;
+        if (!read_script_text(options.script, text, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
     }
-    text = std::string();
 
     if (!options.data_dir.empty()) {
         char* cwd = getcwd(nullptr, 0);
@@ -60,6 +76,7 @@ int main(int argc, char** argv)
             return command_line_fault("cannot tell the current directory: " +
                                       std::string(std::strerror(errno)));
         options.trace_file = from_start_dir(start_dir, options.trace_file);
+        options.record_file = from_start_dir(start_dir, options.record_file);
         for (ReplayShot& shot : options.shots)
             shot.file = from_start_dir(start_dir, shot.file);
         if (chdir(options.data_dir.c_str()) != 0)
@@ -69,7 +86,10 @@ int main(int argc, char** argv)
     plan_shots(run, options.shots);
     run.paced = options.paced;
 
-    if (!options.no_trace) {
+    // A live session's trace goes only where --trace says; a watched one has none.
+    const bool tracing =
+        recording ? !options.trace_file.empty() : !options.no_trace && !options.watch;
+    if (tracing) {
         run.trace = options.trace_file.empty() ? stdout : std::fopen(options.trace_file.c_str(), "w");
         if (!run.trace)
             return command_line_fault("cannot write " + options.trace_file + ": " +
@@ -77,16 +97,32 @@ int main(int argc, char** argv)
         std::setvbuf(run.trace, nullptr, _IOFBF, TRACE_BUFFER_BYTES);
     }
 
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    static Recording record;
+    if (recording && !start_recording(record, options.record_file, recording_comment(), error)) {
+        std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Recording and watching are for a player, in a window with sound.
+    if (!recording && !options.watch) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
+    const PlatformEdges& edges = recording       ? record_edges(run, record)
+                                 : options.watch ? watch_edges(run)
+                                                 : replay_edges(run);
+    int status;
     try {
         // Comes back only when start-up failed and the launcher could not
         // be started; the run is then over as the game's would be.
-        run_program(replay_edges(run));
-        return finish_failed_startup(run);
+        run_program(edges);
+        status = finish_failed_startup(run);
     } catch (const ScriptUsedUp&) {
-        return finish_run(run);
+        status = finish_run(run);
     }
+    if (recording && !finish_recording(record))
+        status = 1;
+    return status;
 }

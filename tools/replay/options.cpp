@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <string>
+
 namespace {
 
 // Far beyond any run, and small enough that no count can overflow.
@@ -48,6 +50,7 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     bool have_script = false;
     bool have_data = false;
     bool have_trace = false;
+    bool have_record = false;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -68,7 +71,12 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             options.paced = true;
             continue;
         }
-        if (is_option && (arg == "--data" || arg == "--trace" || arg == "--shot")) {
+        if (is_option && arg == "--watch") {
+            options.watch = true;
+            continue;
+        }
+        if (is_option &&
+            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -81,6 +89,13 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
                 }
                 have_data = true;
                 options.data_dir = value;
+            } else if (arg == "--record") {
+                if (have_record) {
+                    error = "--record given twice";
+                    return false;
+                }
+                have_record = true;
+                options.record_file = value;
             } else if (arg == "--trace") {
                 if (have_trace) {
                     error = "--trace given twice";
@@ -112,6 +127,30 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     if (have_trace && options.no_trace) {
         error = "--trace and --no-trace together";
         return false;
+    }
+    // A live session is played once: only its trace can be kept beside the
+    // recording. A watched one is for the eyes alone.
+    if (have_record) {
+        const char* extra = options.watch ? "--watch"
+                            : options.no_trace ? "--no-trace"
+                            : options.paced ? "--paced"
+                            : !options.shots.empty() ? "--shot"
+                            : have_script ? "a script" : nullptr;
+        if (extra) {
+            error = std::string("--record takes no ") + extra;
+            return false;
+        }
+        return true;
+    }
+    if (options.watch) {
+        const char* extra = have_trace ? "--trace"
+                            : options.no_trace ? "--no-trace"
+                            : options.paced ? "--paced"
+                            : !options.shots.empty() ? "--shot" : nullptr;
+        if (extra) {
+            error = std::string("--watch takes no ") + extra;
+            return false;
+        }
     }
     if (!have_script) {
         error = "no script given";

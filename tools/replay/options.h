@@ -21,11 +21,15 @@ struct ReplayOptions {
     bool paced = false; // frames held to the game's pace, and measured
     bool help = false;
     std::vector<ReplayShot> shots;
+    std::string record_file; // set: play live in a window and record to it
+    bool watch = false;      // play the script in a window at the game's pace
 };
 
 constexpr const char* REPLAY_USAGE =
     "usage: velo-replay [--data DIR] [--trace FILE] [--no-trace] [--paced] "
-    "[--shot N:FILE]... [--shot end:FILE] SCRIPT";
+    "[--shot N:FILE]... [--shot end:FILE] SCRIPT"
+    " | --record FILE [--data DIR] [--trace FILE]"
+    " | --watch [--data DIR] SCRIPT";
 
 // On a fault, error is one line without the program's name.
 bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
