@@ -40,8 +40,10 @@ pids+=($!)
 sleep 1
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
-# The X libraries keep some allocations to the end of the process.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# In a window, libraries that SDL loads and unloads again leave a few
+# allocations the leak check cannot even name; the headless playbacks below
+# keep the check.
+in_window=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 # Waits for the window of process $1 and gives it the keyboard.
 window_of() {
@@ -97,7 +99,7 @@ play_a_little() {   # recording
 
 record_session() {   # name how-it-ends
     local name=$1 ending=$2
-    (cd "$src" && exec "$replay" --record "$work/$name.txt" --trace "$work/$name-live.jsonl") \
+    (cd "$src" && exec "${in_window[@]}" "$replay" --record "$work/$name.txt" --trace "$work/$name-live.jsonl") \
         >"$work/$name.out" 2>"$work/$name.err" &
     local pid=$!
     window_of $pid >/dev/null
@@ -132,7 +134,7 @@ record_session interrupted sigint
 
 # Watching: the recording plays in a window to its end, then the program
 # ends by itself with 0.
-(cd "$src" && exec "$replay" --watch "$work/closed.txt") >/dev/null 2>"$work/watch.err" &
+(cd "$src" && exec "${in_window[@]}" "$replay" --watch "$work/closed.txt") >/dev/null 2>"$work/watch.err" &
 pid=$!
 window_of $pid >/dev/null
 wait_for_exit $pid
@@ -142,7 +144,7 @@ echo "watch: played the recording to its end, status 0"
 
 # A long script watched, closed part way.
 printf 'START\n100000 RIGHT\n' >"$work/long.txt"
-(cd "$src" && exec "$replay" --watch "$work/long.txt") >/dev/null 2>"$work/long.err" &
+(cd "$src" && exec "${in_window[@]}" "$replay" --watch "$work/long.txt") >/dev/null 2>"$work/long.err" &
 pid=$!
 window_of $pid >/dev/null
 sleep 4
