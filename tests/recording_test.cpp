@@ -142,6 +142,7 @@ TEST(ReplayCommandLine, record_and_watch_take_their_own_options)
         {"--record", "a", "--no-trace"},
         {"--record", "a", "--paced"},
         {"--record", "a", "--shot", "5:x.bmp"},
+        {"--record", "a", "--trace", "a"},
         {"--watch"},
         {"--watch", "--trace", "t", "a"},
         {"--watch", "--no-trace", "a"},

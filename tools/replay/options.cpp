@@ -140,6 +140,10 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             error = std::string("--record takes no ") + extra;
             return false;
         }
+        if (options.record_file == options.trace_file) {
+            error = "--record and --trace name the same file";
+            return false;
+        }
         return true;
     }
     if (options.watch) {
