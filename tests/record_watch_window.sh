@@ -24,7 +24,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*"; exit 1; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
 
 # A display number of our own: the first free one from 90.
 display=90
@@ -48,11 +48,11 @@ in_window=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 # Waits for the window of process $1 and gives it the keyboard.
 window_of() {
     local win=""
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         win=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1) && [ -n "$win" ] && break
         sleep 0.05
     done
-    [ -n "$win" ] || fail "no window appeared"
+    [ -n "$win" ] || fail "no window appeared within 30 s"
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
     echo "$win"
 }

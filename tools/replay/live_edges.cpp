@@ -29,9 +29,10 @@ struct LiveRun {
 
 LiveRun live;
 
-// A close while the game runs ends it at the next poll. A close while it is
-// held in a pause (no poll to come until the player resumes) ends the
-// program now, through the device's own path, with the recording finished
+// A close while the game runs ends it at the next poll, through the run's
+// own end, which shuts the devices down in their safe order. A close while
+// it is held in a pause (no poll to come until the player resumes) ends the
+// program now, through the device's own path, with a recording finished
 // first, so it has every poll. Held between a frame and its poll, the trace
 // is whole with its end record; held in one of the game's fixed pauses, it
 // stops at that pause.
@@ -40,7 +41,8 @@ bool decide_close()
     live.end_requested = true;
     if (Clock::now() - live.last_edge < HELD_AFTER)
         return false;
-    finish_recording(*live.rec);
+    if (live.rec)
+        finish_recording(*live.rec);
     ReplaySession& run = *live.run;
     if (run.trace) {
         if (live.pacing_a_frame) {
@@ -57,7 +59,7 @@ bool decide_close()
 void note_edge()
 {
     live.last_edge = Clock::now();
-    if (!live.close_taken && live.rec) {
+    if (!live.close_taken) {
         take_window_close(decide_close);
         live.close_taken = true;
     }
@@ -116,6 +118,9 @@ void live_trace(const TraceEvent& event)
 
 void watch_poll_edge(uint8_t buttons[BTN_COUNT])
 {
+    note_edge();
+    if (live.end_requested)
+        throw ScriptUsedUp{};
     live.replay->poll(buttons);
 }
 

@@ -13,5 +13,5 @@
 const PlatformEdges& record_edges(ReplaySession& run, Recording& rec);
 
 // The run's script played in the window, with the device's pacing and
-// pauses; closing the window ends the program as in the game.
+// pauses; closing the window ends the run at the next poll.
 const PlatformEdges& watch_edges(ReplaySession& run);
