@@ -122,7 +122,8 @@ record_session() {   # name how-it-ends
     grep -q 'START' "$work/$name.txt" || fail "$name: START was not recorded"
     grep -q 'RIGHT' "$work/$name.txt" || fail "$name: RIGHT was not recorded"
 
-    (cd "$src" && "$replay" --trace "$work/$name-again.jsonl" "$work/$name.txt")
+    # Headless as in the suite: no display, so SDL reaches for nothing of the desktop.
+    (cd "$src" && env -u DISPLAY SDL_VIDEODRIVER=dummy "$replay" --trace "$work/$name-again.jsonl" "$work/$name.txt")
     cmp "$work/$name-live.jsonl" "$work/$name-again.jsonl" ||
         fail "$name: played back headless, the recording gives another trace"
     echo "$name: live and played-back traces are identical:" \
