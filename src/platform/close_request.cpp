@@ -19,5 +19,9 @@ int filter_close(const SDL_Event* event)
 void take_window_close(bool (*decide)())
 {
     close_decider = decide;
+#ifndef __EMSCRIPTEN__
+    // The browser's SDL has no event filter, and a page is not closed as a
+    // window is.
     SDL_SetEventFilter(filter_close);
+#endif
 }
