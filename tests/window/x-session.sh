@@ -1,0 +1,68 @@
+# A real X display for window tests: Xvfb with the openbox window manager,
+# and helpers to start the game in it, find its window and photograph it.
+# Sourced by the tests beside it; needs tools/packages-test.txt installed.
+
+x_session_pids=()
+
+# Starts the display and the window manager and exports DISPLAY.
+start_x_session() {
+    local n
+    for n in $(seq $((90 + RANDOM % 100)) 400); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    x_session_pids+=($!)
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+    xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY"; return 1; }
+    openbox --sm-disable >/dev/null 2>&1 &
+    x_session_pids+=($!)
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    echo "openbox did not start"; return 1
+}
+
+stop_x_session() {
+    local p
+    for p in "${x_session_pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${x_session_pids[@]}"; do wait "$p" 2>/dev/null; done
+    x_session_pids=()
+}
+
+# Skips (77) when the tools are missing, except under CI, where that fails.
+need_x_tools() {
+    local t
+    for t in Xvfb openbox xdotool xwd xwdtopnm pnmtopng xprop xdpyinfo xlogo; do
+        if ! command -v "$t" >/dev/null 2>&1; then
+            echo "window tests need $t: install tools/packages-test.txt"
+            [ -n "${CI:-}" ] && exit 1
+            exit 77
+        fi
+    done
+}
+
+now_ms() { date +%s%3N; }
+
+# The game's window id, waiting up to five seconds for it to be mapped.
+game_window() {
+    local pid=$1 w i
+    for i in $(seq 100); do
+        w=$(xdotool search --onlyvisible --pid "$pid" --name '^velo$' 2>/dev/null | head -1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# The window's picture as a binary PPM.
+shoot_window() {   # window file.ppm
+    xwd -silent -id "$1" | xwdtopnm 2>/dev/null > "$2"
+}
+
+shoot_screen() {   # file.png
+    xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng > "$1"
+}
