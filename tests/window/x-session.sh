@@ -66,3 +66,40 @@ shoot_window() {   # window file.ppm
 shoot_screen() {   # file.png
     xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng > "$1"
 }
+
+# Waits until the window shows the same picture twice, 150 ms apart, after
+# at least MIN_MS since it was called; leaves that picture in FILE.
+wait_for_still() {   # window file [min_ms] [give_up_ms]
+    local t0 last=$2.last
+    t0=$(now_ms)
+    shoot_window "$1" "$last"
+    while :; do
+        sleep 0.15
+        shoot_window "$1" "$2"
+        if cmp -s "$2" "$last" && [ $(( $(now_ms) - t0 )) -ge "${3:-0}" ]; then
+            rm -f "$last"; return 0
+        fi
+        [ $(( $(now_ms) - t0 )) -ge "${4:-20000}" ] && { rm -f "$last"; return 1; }
+        mv "$2" "$last"
+    done
+}
+
+# Starts the game from a scratch folder beside the data; sets game_pid and
+# game_win. Extra environment as NAME=VALUE arguments.
+launch_game() {   # game scratch [NAME=VALUE...]
+    local game=$1 dir=$2
+    shift 2
+    [ -e "$dir/velodat" ] || ln -s "$root/velodat" "$dir/velodat"
+    ( cd "$dir" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$@" "$game" 2>"$dir/stderr" ) &
+    game_pid=$!
+    game_win=$(game_window "$game_pid")
+}
+
+# Ends the game by closing its window; fails unless it exits with status 0.
+close_game() {
+    xdotool windowactivate --sync "$game_win" key alt+F4
+    ( sleep 10; kill -9 "$game_pid" 2>/dev/null ) & local watchdog=$!
+    wait "$game_pid"; local status=$?
+    kill "$watchdog" 2>/dev/null
+    [ "$status" -eq 0 ] || { echo "the game ended with status $status"; return 1; }
+}
