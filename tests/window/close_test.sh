@@ -21,9 +21,7 @@ start_x_session || exit 1
 ulimit -c unlimited
 
 # The intro runs about 6.9 s before the title waits for START.
-TITLE_WAITS=7.3
-SETUP_MS=2000
-BANNER_MS=2000
+TITLE_WAITS=7
 
 rand_between() {   # low high (seconds, one decimal)
     awk -v lo="$1" -v hi="$2" -v r="$RANDOM" 'BEGIN { printf "%.2f", lo + (hi - lo) * r / 32767 }'
@@ -46,23 +44,24 @@ close_button() {   # window
 }
 
 # Brings the game to the stage; the close comes at a random moment in it.
-play_to_stage() {   # stage window
+# START held from the start begins a game as soon as the title waits for it;
+# SELECT held gives up every attempt until the game is over, and START still
+# held then keeps the game-over wait waiting.
+play_to_stage() {   # stage
     case $1 in
     intro) sleep "$(rand_between 0.1 6.5)" ;;
-    title) sleep "$(rand_between $TITLE_WAITS 9.5)" ;;
-    setup) sleep $TITLE_WAITS; tap Return; sleep "$(rand_between 0.05 1.9)" ;;
+    title) sleep "$(rand_between 7.5 9.5)" ;;
+    setup) xdotool keydown Return; sleep "$(rand_between $TITLE_WAITS $((TITLE_WAITS + 1)))" ;;
     play)
-        sleep $TITLE_WAITS; tap Return; sleep 2.1
+        xdotool keydown Return; sleep $((TITLE_WAITS + 2))
         local k
         for k in Right Left z x Down; do hold "$k" "$(rand_between 0.05 0.4)"; done ;;
     banner)
-        sleep $TITLE_WAITS; tap Return; sleep 2.5; tap BackSpace
+        xdotool keydown Return; sleep $((TITLE_WAITS + 3)); hold BackSpace 0.15
         sleep "$(rand_between 0.2 1.9)" ;;
     gameover)
-        sleep $TITLE_WAITS; tap Return; sleep 2.5
-        local i
-        for i in 1 2 3 4; do tap BackSpace; sleep 4.4; done
-        sleep "$(rand_between 0.2 3)" ;;
+        xdotool keydown Return; sleep $((TITLE_WAITS + 2)); xdotool keydown BackSpace
+        sleep "$(rand_between 19 22)" ;;
     esac
 }
 
@@ -77,13 +76,13 @@ for spec in "$@"; do
         way=${ways[$(( (runs + RANDOM) % 4 ))]}
         runs=$((runs + 1))
         rm -f "$scratch"/core* "$scratch/stderr"
-        ( cd "$scratch" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+        ( cd "$scratch" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
             exec "$game" 2>"$scratch/stderr" ) &
         pid=$!
         if ! window=$(game_window "$pid"); then
             echo "FAIL $stage: no window"; failures=$((failures + 1)); kill -9 "$pid"; wait "$pid"; continue
         fi
-        play_to_stage "$stage" "$window"
+        play_to_stage "$stage"
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"; echo "FAIL $stage: ended by itself with status $?"; failures=$((failures + 1)); continue
         fi
@@ -101,6 +100,7 @@ for spec in "$@"; do
         status=$?
         took=$(( $(now_ms) - sent ))
         kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null
+        xdotool keyup Return BackSpace
         times+=("$took")
         verdict=ok
         if [ "$status" -ne 0 ] || ls "$scratch"/core* >/dev/null 2>&1 ||

@@ -15,11 +15,10 @@ game=$(cd "$(dirname "${1:-$root/build-asan/velo}")" && pwd)/$(basename "${1:-ve
 minutes=${2:-60}
 
 scratch=$(mktemp -d)
-trap 'kill "$other" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
+trap 'kill "${other_pid:-}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
 ln -s "$root/velodat" "$scratch/velodat"
 start_x_session || exit 1
-xlogo -geometry 100x100+1170+0 2>/dev/null & other=$!
-other_win=$(xdotool search --sync --onlyvisible --class xlogo | head -1)
+start_other_window || exit 1
 
 ( cd "$scratch" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
     ASAN_OPTIONS=detect_leaks=0 exec "$game" 2>"$scratch/stderr" ) &

@@ -11,7 +11,7 @@ need_x_tools
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shots=${2:-}
 scratch=$(mktemp -d)
-trap 'kill "$other" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
+trap 'kill "${other_pid:-}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
 start_x_session || exit 1
 failures=0
 check() {   # description command...
@@ -21,45 +21,50 @@ check() {   # description command...
 differs() { ! cmp -s "$1" "$2"; }
 
 # Another window to take the focus away.
-xlogo -geometry 100x100+1170+0 2>/dev/null & other=$!
-other_win=$(xdotool search --sync --onlyvisible --class xlogo | head -1)
+start_other_window || exit 1
 
-launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound.raw" || { echo "no window"; exit 1; }
-xdotool windowactivate --sync "$game_win"
-# The jingle's still picture ("Produced by"), with the jingle playing.
-wait_for_still "$game_win" "$scratch/before.ppm" 1000 || { echo "no still picture"; exit 1; }
+pause_by() {   # way
+    case $1 in
+    focus) xdotool windowactivate --sync "$other_win" ;;
+    *) xdotool key "$1" ;;
+    esac
+}
+resume_by() {   # way
+    case $1 in
+    focus) xdotool windowactivate --sync "$game_win" ;;
+    *) xdotool key "$1" ;;
+    esac
+}
 
-xdotool windowactivate --sync "$other_win"
-sleep 0.3
-shoot_window "$game_win" "$scratch/paused.ppm"
-check "losing focus shows the overlay" differs "$scratch/paused.ppm" "$scratch/before.ppm"
-sleep 1.5
-shoot_window "$game_win" "$scratch/later.ppm"
-check "nothing moves while paused" cmp -s "$scratch/paused.ppm" "$scratch/later.ppm"
-[ -n "$shots" ] && shoot_screen "$shots/pause-focus.png"
-xdotool windowactivate --sync "$game_win"
-sleep 0.1
-shoot_window "$game_win" "$scratch/after.ppm"
-check "focus back resumes and gives back the paused screen exactly" cmp -s "$scratch/after.ppm" "$scratch/before.ppm"
-
-for key in p Escape; do
-    xdotool key "$key"
+# Each way in a game of its own, paused on the jingle's still picture
+# ("Produced by") while the jingle plays.
+for way in focus p Escape; do
+    launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
+    xdotool windowactivate --sync "$game_win"
+    wait_for_still "$game_win" "$scratch/before.ppm" 1000 || { echo "no still picture"; exit 1; }
+    pause_by "$way"
     sleep 0.3
-    shoot_window "$game_win" "$scratch/paused-$key.ppm"
-    check "$key shows the same overlay" cmp -s "$scratch/paused-$key.ppm" "$scratch/paused.ppm"
-    xdotool key "$key"
+    shoot_window "$game_win" "$scratch/paused-$way.ppm"
+    check "$way: the overlay shows" differs "$scratch/paused-$way.ppm" "$scratch/before.ppm"
+    [ "$way" = focus ] || check "$way: the same overlay as for focus" \
+        cmp -s "$scratch/paused-$way.ppm" "$scratch/paused-focus.ppm"
+    sleep 1.5
+    shoot_window "$game_win" "$scratch/later.ppm"
+    check "$way: nothing moves while paused" cmp -s "$scratch/paused-$way.ppm" "$scratch/later.ppm"
+    [ -n "$shots" ] && [ "$way" = p ] && shoot_screen "$shots/pause-intro.png"
+    resume_by "$way"
     sleep 0.1
-    shoot_window "$game_win" "$scratch/after-$key.ppm"
-    check "$key again resumes on the same screen" cmp -s "$scratch/after-$key.ppm" "$scratch/before.ppm"
-done
+    shoot_window "$game_win" "$scratch/after.ppm"
+    check "$way: resuming gives back the paused screen exactly" cmp -s "$scratch/after.ppm" "$scratch/before.ppm"
+    close_game || failures=$((failures + 1))
 
-# A pause holds the jingle: the device then plays one steady value (SDL's
-# silence) for as long, between stretches of the jingle.
-close_game || failures=$((failures + 1))
-held=$(od -An -v -tu2 -w4 "$scratch/sound.raw" | awk '
-    $1 == last { run++; next }
-    { if (sounding && run > best) best = run; if (run < 10) sounding = 1; run = 0; last = $1 }
-    END { print best + 0 }')
-echo "longest steady stretch between sounds: $held samples"
-check "the sound holds through a pause of a second and a half" [ "$held" -ge $((44100 * 14 / 10)) ]
+    # The pause held the jingle: the device played one steady value (SDL's
+    # silence) for as long, between stretches of the jingle.
+    held=$(od -An -v -tu2 -w4 "$scratch/sound-$way.raw" | awk '
+        $1 == last { run++; next }
+        { if (sounding && run > best) best = run; if (run < 10) sounding = 1; run = 0; last = $1 }
+        END { print best + 0 }')
+    check "$way: the sound holds through the pause ($held samples steady between sounds)" \
+        [ "$held" -ge $((44100 * 14 / 10)) ]
+done
 [ "$failures" -eq 0 ]

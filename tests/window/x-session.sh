@@ -6,19 +6,19 @@ x_session_pids=()
 
 # Starts the display and the window manager and exports DISPLAY.
 start_x_session() {
-    local n
-    for n in $(seq $((90 + RANDOM % 100)) 400); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    local fifo i n=
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    # Xvfb picks a free display itself and says which.
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     x_session_pids+=($!)
+    read -r -t 30 n <"$fifo"
+    rm -f "$fifo"
+    [ -n "$n" ] || { echo "Xvfb did not start"; return 1; }
     export DISPLAY=":$n"
-    local i
-    for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-    xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY"; return 1; }
     openbox --sm-disable >/dev/null 2>&1 &
     x_session_pids+=($!)
-    for i in $(seq 100); do
+    for i in $(seq 400); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
@@ -46,10 +46,10 @@ need_x_tools() {
 
 now_ms() { date +%s%3N; }
 
-# The game's window id, waiting up to five seconds for it to be mapped.
+# The game's window id, waiting up to twenty seconds for it to be mapped.
 game_window() {
     local pid=$1 w i
-    for i in $(seq 100); do
+    for i in $(seq 400); do
         w=$(xdotool search --onlyvisible --pid "$pid" --name '^velo$' 2>/dev/null | head -1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         kill -0 "$pid" 2>/dev/null || return 1
@@ -67,16 +67,18 @@ shoot_screen() {   # file.png
     xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng > "$1"
 }
 
-# Waits until the window shows the same picture twice, 150 ms apart, after
-# at least MIN_MS since it was called; leaves that picture in FILE.
+# Waits until the window shows the same picture in three shots over about
+# half a second, after at least MIN_MS since it was called; leaves that
+# picture in FILE.
 wait_for_still() {   # window file [min_ms] [give_up_ms]
-    local t0 last=$2.last
+    local t0 last=$2.last same=0
     t0=$(now_ms)
     shoot_window "$1" "$last"
     while :; do
-        sleep 0.15
+        sleep 0.2
         shoot_window "$1" "$2"
-        if cmp -s "$2" "$last" && [ $(( $(now_ms) - t0 )) -ge "${3:-0}" ]; then
+        if cmp -s "$2" "$last"; then same=$((same + 1)); else same=0; fi
+        if [ "$same" -ge 2 ] && [ $(( $(now_ms) - t0 )) -ge "${3:-0}" ]; then
             rm -f "$last"; return 0
         fi
         [ $(( $(now_ms) - t0 )) -ge "${4:-20000}" ] && { rm -f "$last"; return 1; }
@@ -90,7 +92,7 @@ launch_game() {   # game scratch [NAME=VALUE...]
     local game=$1 dir=$2
     shift 2
     [ -e "$dir/velodat" ] || ln -s "$root/velodat" "$dir/velodat"
-    ( cd "$dir" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$@" "$game" 2>"$dir/stderr" ) &
+    ( cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$@" "$game" 2>"$dir/stderr" ) &
     game_pid=$!
     game_win=$(game_window "$game_pid")
 }
@@ -102,4 +104,18 @@ close_game() {
     wait "$game_pid"; local status=$?
     kill "$watchdog" 2>/dev/null
     [ "$status" -eq 0 ] || { echo "the game ended with status $status"; return 1; }
+}
+
+# Starts another small window, to take the focus away from the game; sets
+# other_pid and other_win.
+start_other_window() {
+    xlogo -geometry 100x100+1170+0 2>/dev/null &
+    other_pid=$!
+    local i
+    for i in $(seq 200); do
+        other_win=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1)
+        [ -n "$other_win" ] && return 0
+        sleep 0.1
+    done
+    echo "the other window did not show"; return 1
 }
