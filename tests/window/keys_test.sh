@@ -23,16 +23,16 @@ check() {   # description command...
 # 1366x768, so three times 320x240, centred, with black around it.
 full_screen_matches() {   # windowed.ppm
     local x=$(( (1366 - 960) / 2 )) y=$(( (768 - 720) / 2 ))
-    xwd -silent -root | xwdtopnm 2>/dev/null > "$scratch/full.ppm"
+    xwd -silent -root | xwdtopnm 2>/dev/null | pamdepth 255 > "$scratch/full.ppm"
     pamcut -left $x -top $y -width 960 -height 720 "$scratch/full.ppm" > "$scratch/middle.ppm"
     # Black above the picture: the rows above it are all one colour.
     pamcut -left 0 -top 0 -width 1366 -height $y "$scratch/full.ppm" | pamsumm -max -brief >"$scratch/top" 2>/dev/null
-    cp "$scratch/full.ppm" "$scratch/middle.ppm" "$1" "$scratch/top" /tmp/i12/ 2>/dev/null
     cmp -s "$scratch/middle.ppm" "$1" && [ "$(cat "$scratch/top")" = 0 ]
 }
 
 # Plays from the title into a level: START held until the set-up screen.
 start_playing() {
+    xdotool windowactivate --sync "$game_win"
     xdotool keydown Return
     sleep 9
     xdotool keyup Return

@@ -35,7 +35,7 @@ stop_x_session() {
 # Skips (77) when the tools are missing, except under CI, where that fails.
 need_x_tools() {
     local t
-    for t in Xvfb openbox xdotool xwd xwdtopnm pnmtopng xprop xdpyinfo xlogo; do
+    for t in Xvfb openbox xdotool xwd xwdtopnm pamdepth pamcut pamsumm pnmtopng xprop xwininfo xlogo; do
         if ! command -v "$t" >/dev/null 2>&1; then
             echo "window tests need $t: install tools/packages-test.txt"
             [ -n "${CI:-}" ] && exit 1
@@ -60,7 +60,7 @@ game_window() {
 
 # The window's picture as a binary PPM.
 shoot_window() {   # window file.ppm
-    xwd -silent -id "$1" | xwdtopnm 2>/dev/null > "$2"
+    xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pamdepth 255 > "$2"
 }
 
 shoot_screen() {   # file.png
@@ -113,7 +113,7 @@ start_other_window() {
     other_pid=$!
     local i
     for i in $(seq 200); do
-        other_win=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1)
+        other_win=$(xdotool search --class xlogo 2>/dev/null | tail -1)
         [ -n "$other_win" ] && return 0
         sleep 0.1
     done
