@@ -20,8 +20,11 @@ void choose_window_scaling()
 void name_window()
 {
     SDL_WM_SetCaption(WINDOW_TITLE, WINDOW_TITLE);
+    // Without the file the window simply has no icon; a damaged one is said.
     SDL_RWops* file = SDL_RWFromFile(WINDOW_ICON_FILE, "rb");
-    SDL_Surface* icon = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
+    if (!file)
+        return;
+    SDL_Surface* icon = SDL_LoadBMP_RW(file, 1);
     if (!icon) {
         std::fprintf(stderr, "velo: no window icon: cannot load %s: %s\n", WINDOW_ICON_FILE,
                      SDL_GetError());
