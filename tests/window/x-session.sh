@@ -69,20 +69,19 @@ shoot_screen() {   # file.png
 
 # Waits until the window shows the same picture in three shots over about
 # half a second, after at least MIN_MS since it was called; leaves that
-# picture in FILE.
+# picture in FILE. Compared as raw dumps, which are quick to take.
 wait_for_still() {   # window file [min_ms] [give_up_ms]
-    local t0 last=$2.last same=0
+    local t0 last= now same=0
     t0=$(now_ms)
-    shoot_window "$1" "$last"
     while :; do
-        sleep 0.2
-        shoot_window "$1" "$2"
-        if cmp -s "$2" "$last"; then same=$((same + 1)); else same=0; fi
+        now=$(xwd -silent -id "$1" | md5sum)
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+        last=$now
         if [ "$same" -ge 2 ] && [ $(( $(now_ms) - t0 )) -ge "${3:-0}" ]; then
-            rm -f "$last"; return 0
+            shoot_window "$1" "$2"; return 0
         fi
-        [ $(( $(now_ms) - t0 )) -ge "${4:-20000}" ] && { rm -f "$last"; return 1; }
-        mv "$2" "$last"
+        [ $(( $(now_ms) - t0 )) -ge "${4:-20000}" ] && return 1
+        sleep 0.2
     done
 }
 
