@@ -1,8 +1,10 @@
 // velo: the game, on the handheld or a desktop.
 #include "game/program.h"
 #include "platform/device.h"
+#include "platform/quit.h"
 
 int main()
 {
+    catch_quit_signals();
     return run_program(DEVICE_EDGES);
 }

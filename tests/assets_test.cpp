@@ -295,19 +295,25 @@ TEST(assets, music_is_mono_44k_vorbis_of_the_intended_length_and_loops_without_a
     }
 }
 
-TEST(assets, effects_are_short_mono_16_bit_wavs_with_headroom_that_carry_over_the_music)
+TEST(assets, effects_are_short_mono_16_bit_wavs_that_carry_over_the_music_and_never_clip_with_it)
 {
     Mixer mixer;
     ASSERT_TRUE(mixer.open) << SDL_GetError();
-    // the game plays music at volume 20 of 128 and effects at full volume
+    // the game plays music at volume 20 of 128 to start with, up to 120, and
+    // effects at full volume
     double music_level = 0;
-    for (const char* m : {"op.ogg", "music.ogg"}) music_level = std::max(music_level, rms(decoded(m)) * 20 / 128);
+    double music_peak = 0;
+    for (const char* m : {"op.ogg", "music.ogg", "quillmoss.ogg"}) {
+        music_level = std::max(music_level, rms(decoded(m)) * 20 / 128);
+        music_peak = std::max(music_peak, peak(decoded(m)));
+    }
     ASSERT_GT(music_level, 0);
 
     struct Case {
         const char* file;
         double max_s;
     };
+    std::vector<double> peaks;
     for (const Case& c : {Case{"dig.wav", 0.3}, Case{"get.wav", 0.4}}) {
         SCOPED_TRACE(c.file);
         std::vector<uint8_t> b = read_bytes(data_path(c.file));
@@ -322,11 +328,15 @@ TEST(assets, effects_are_short_mono_16_bit_wavs_with_headroom_that_carry_over_th
         std::vector<int16_t> s = decoded(c.file);
         ASSERT_FALSE(s.empty()) << Mix_GetError();
         EXPECT_LT(s.size() / 44100.0, c.max_s);
-        EXPECT_LE(peak(s), std::pow(10.0, -3.0 / 20));
-        EXPECT_GE(peak(s), std::pow(10.0, -6.0 / 20));
-        // louder than the music by at least 12 dB over the effect's first 0.1 s
-        EXPECT_GT(rms({s.begin(), s.begin() + std::min<size_t>(s.size(), 4410)}), 4 * music_level);
+        peaks.push_back(peak(s));
+        // at volume 20, heard over the music from its start, yet less than
+        // 10 dB over it even when two start at once (A and B together)
+        EXPECT_GT(rms({s.begin(), s.begin() + std::min<size_t>(s.size(), 4410)}), music_level);
+        EXPECT_LT(2 * rms(s), music_level * std::pow(10.0, 10.0 / 20));
     }
+    // at volume 120 the music's peak, two digs' and a chime's together stay
+    // under full scale
+    EXPECT_LT(music_peak * 120 / 128 + 2 * peaks[0] + peaks[1], 1.0);
 }
 
 }   // namespace

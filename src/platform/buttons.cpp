@@ -63,11 +63,13 @@ struct KeyBinding {
     int button;
 };
 
+// Back to the title sits on keys no one meets in play or while switching
+// windows (not Escape, Tab or anything with Alt).
 constexpr KeyBinding KEY_BINDINGS[] = {
     {SDLK_UP, BTN_UP},          {SDLK_DOWN, BTN_DOWN},       {SDLK_LEFT, BTN_LEFT},
     {SDLK_RIGHT, BTN_RIGHT},    {SDLK_z, BTN_A},             {SDLK_x, BTN_B},
     {SDLK_RETURN, BTN_START},   {SDLK_KP_ENTER, BTN_START},  {SDLK_BACKSPACE, BTN_SELECT},
-    {SDLK_ESCAPE, BTN_L},       {SDLK_TAB, BTN_R},           {SDLK_PLUS, BTN_VOLUP},
+    {SDLK_HOME, BTN_L},         {SDLK_END, BTN_R},           {SDLK_PLUS, BTN_VOLUP},
     {SDLK_EQUALS, BTN_VOLUP},   {SDLK_KP_PLUS, BTN_VOLUP},   {SDLK_MINUS, BTN_VOLDOWN},
     {SDLK_KP_MINUS, BTN_VOLDOWN},
 };
@@ -85,8 +87,10 @@ void device_poll(uint8_t buttons[BTN_COUNT])
     SDL_JoystickUpdate();
     pump_platform_events();
     const Uint8* keys = SDL_GetKeyState(nullptr);
+    // Alt+Enter switches full screen; it must not start a game too.
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
     for (const KeyBinding& k : KEY_BINDINGS)
-        if (keys[k.key])
+        if (keys[k.key] && !(alt && k.button == BTN_START))
             buttons[k.button] = 1;
     if (!joystick)
         return;

@@ -14,5 +14,7 @@ constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // its poll, so the buttons a frame reads are as fresh as they can be.
 void pace_play_frame();
 
-// Keeps a desktop window alive; closing it ends the program at once.
+// Keeps a desktop window alive: closing it (or SIGTERM, SIGINT) ends the
+// program cleanly, losing focus, Escape or P pause it, F11 and Alt+Enter
+// switch full screen. Returns after any pause is over.
 void pump_platform_events();

@@ -83,6 +83,17 @@ void allocate_effect_channels()
         Mix_AllocateChannels(MIXER_CHANNELS);
 }
 
+void stop_audio()
+{
+    if (!audio_open)
+        return;
+#ifndef __EMSCRIPTEN__
+    SDL_PauseAudio(1);
+#endif
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+}
+
 void close_audio_safely()
 {
     // The mixer's own close crashes in its module-music library's exit

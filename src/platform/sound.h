@@ -24,3 +24,5 @@ void allocate_effect_channels();
 // Stops the mixer's thread and releases the track, in the order the mixer
 // needs; also the start-up failure path's close.
 void close_audio_safely();
+// Silences the device and stops its mixing for good, without waiting.
+void stop_audio();

@@ -32,6 +32,16 @@ if [ -z "$gen" ]; then
 fi
 "$gen" "$assets" "$out" "$@"
 
+# --- levels ----------------------------------------------------------------
+# Effects play at the mixer's full volume over music the player sets from 0
+# to 120 (of 128), starting at 20. Mastered so that at 20 an effect stands a
+# few dB over the music under it (two digs at once under 10 dB), and at 120
+# even the music's peak, two digs' and a chime's all together stay under
+# full scale (they add up to about -1.8 dBFS). Peaks in dBFS.
+MUSIC_PEAK=-3.5
+DIG_PEAK=-23.2
+GOLD_PEAK=-26.2
+
 # --- music -----------------------------------------------------------------
 # Notes (ABC) -> MIDI -> General MIDI soundfont, no reverb or chorus, so the
 # render is the same every time. Mono, 44.1 kHz, fixed Ogg stream serials.
@@ -46,7 +56,7 @@ render() {   # name
 # the loop point is seamless. Lengths are whole bars, in samples.
 loop_track() {   # name samples-per-pass serial
     render "$1"
-    sox -D "$tmp/$1-stereo.wav" -b 16 "$tmp/$1.wav" remix 1v0.5,2v0.5 trim "$2s" "$2s" gain -n -1.5
+    sox -D "$tmp/$1-stereo.wav" -b 16 "$tmp/$1.wav" remix 1v0.5,2v0.5 trim "$2s" "$2s" gain -n $MUSIC_PEAK
     oggenc -Q -q 4 -s "$3" -o "$out/$1.ogg" "$tmp/$1.wav"
 }
 
@@ -55,7 +65,7 @@ loop_track music 1693440 2002   # 24 bars at 150 bpm = 38.4 s
 
 render quillmoss
 sox -D "$tmp/quillmoss-stereo.wav" -b 16 "$tmp/quillmoss.wav" remix 1v0.5,2v0.5 \
-    trim 0 2.3 fade h 0 2.3 0.5 gain -n -1.5
+    trim 0 2.3 fade h 0 2.3 0.5 gain -n $MUSIC_PEAK
 oggenc -Q -q 4 -s 2003 -o "$out/quillmoss.ogg" "$tmp/quillmoss.wav"
 
 # --- effects ---------------------------------------------------------------
@@ -66,11 +76,11 @@ fx() { sox -R -D "$@"; }
 fx -n -r 44100 -c 1 -b 16 "$tmp/thump.wav" synth 0.14 sine 150-45 fade q 0.002 0.14 0.12
 fx -n -r 44100 -c 1 -b 16 "$tmp/grit.wav" synth 0.24 brownnoise synth 0.24 square amod 34-17 \
     lowpass 2600 highpass 180 fade q 0.002 0.24 0.2
-fx -m -v 0.9 "$tmp/thump.wav" -v 1.0 "$tmp/grit.wav" -b 16 "$out/dig.wav" gain -n -3.2
+fx -m -v 0.9 "$tmp/thump.wav" -v 1.0 "$tmp/grit.wav" -b 16 "$out/dig.wav" gain -n $DIG_PEAK
 
 # get: a rising three-note square chime
 fx -n -r 44100 -c 1 -b 16 "$tmp/n1.wav" synth 0.055 square 987.77 fade l 0.002 0.055 0.01
 fx -n -r 44100 -c 1 -b 16 "$tmp/n2.wav" synth 0.055 square 1318.51 fade l 0.002 0.055 0.01
 fx -n -r 44100 -c 1 -b 16 "$tmp/n3.wav" synth 0.26 square 1975.53 synth 0.26 sine mix 1975.53 \
     fade q 0.002 0.26 0.24
-fx "$tmp/n1.wav" "$tmp/n2.wav" "$tmp/n3.wav" -b 16 "$out/get.wav" lowpass 6000 gain -n -3.2
+fx "$tmp/n1.wav" "$tmp/n2.wav" "$tmp/n3.wav" -b 16 "$out/get.wav" lowpass 6000 gain -n $GOLD_PEAK

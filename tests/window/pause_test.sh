@@ -1,0 +1,70 @@
+#!/bin/bash
+# The pause in a real window: Escape, P and losing focus freeze the picture
+# under an overlay and hold the sound; resuming gives back the very screen
+# that was paused and the sound goes on.
+#   pause_test.sh GAME [SHOT_DIR]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$here/x-session.sh"
+need_x_tools
+game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+shots=${2:-}
+scratch=$(mktemp -d)
+trap 'kill "${other_pid:-}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
+start_x_session || exit 1
+failures=0
+check() {   # description command...
+    local what=$1; shift
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+differs() { ! cmp -s "$1" "$2"; }
+
+# Another window to take the focus away.
+start_other_window || exit 1
+
+pause_by() {   # way
+    case $1 in
+    focus) xdotool windowactivate --sync "$other_win" ;;
+    *) xdotool key "$1" ;;
+    esac
+}
+resume_by() {   # way
+    case $1 in
+    focus) xdotool windowactivate --sync "$game_win" ;;
+    *) xdotool key "$1" ;;
+    esac
+}
+
+# Each way in a game of its own, paused on the jingle's still picture
+# ("Produced by") while the jingle plays.
+for way in focus p Escape; do
+    launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
+    xdotool windowactivate --sync "$game_win"
+    wait_for_still "$game_win" "$scratch/before.ppm" 1000 || { echo "no still picture"; exit 1; }
+    pause_by "$way"
+    sleep 0.3
+    shoot_window "$game_win" "$scratch/paused-$way.ppm"
+    check "$way: the overlay shows" differs "$scratch/paused-$way.ppm" "$scratch/before.ppm"
+    [ "$way" = focus ] || check "$way: the same overlay as for focus" \
+        cmp -s "$scratch/paused-$way.ppm" "$scratch/paused-focus.ppm"
+    sleep 1.5
+    shoot_window "$game_win" "$scratch/later.ppm"
+    check "$way: nothing moves while paused" cmp -s "$scratch/paused-$way.ppm" "$scratch/later.ppm"
+    [ -n "$shots" ] && [ "$way" = p ] && shoot_screen "$shots/pause-intro.png"
+    resume_by "$way"
+    sleep 0.1
+    shoot_window "$game_win" "$scratch/after.ppm"
+    check "$way: resuming gives back the paused screen exactly" cmp -s "$scratch/after.ppm" "$scratch/before.ppm"
+    close_game || failures=$((failures + 1))
+
+    # The pause held the jingle: the device played one steady value (SDL's
+    # silence) for as long, between stretches of the jingle.
+    held=$(od -An -v -tu2 -w4 "$scratch/sound-$way.raw" | awk '
+        $1 == last { run++; next }
+        { if (sounding && run > best) best = run; if (run < 10) sounding = 1; run = 0; last = $1 }
+        END { print best + 0 }')
+    check "$way: the sound holds through the pause ($held samples steady between sounds)" \
+        [ "$held" -ge $((44100 * 14 / 10)) ]
+done
+[ "$failures" -eq 0 ]
