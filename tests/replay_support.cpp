@@ -10,7 +10,8 @@ ReplayRun run_replay(const std::string& script, const std::vector<std::string>& 
     run.scratch = std::make_shared<const ScratchDir>("velo-replay-test");
     run.work_dir = run.scratch->path;
     const std::string script_path = run.work_dir + "/script.txt";
-    const std::string trace_path = run.work_dir + "/trace.jsonl";
+    run.trace_path = run.work_dir + "/trace.jsonl";
+    const std::string& trace_path = run.trace_path;
     ChildSetup setup;
     setup.stderr_path = run.work_dir + "/stderr.txt";
     std::ofstream(script_path) << script;
