@@ -16,22 +16,6 @@
 
 extern char** environ;
 
-ScratchDir::ScratchDir(const std::string& stem)
-{
-    std::string name = "/tmp/" + stem + "-XXXXXX";
-    if (!mkdtemp(name.data())) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    path = name;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 namespace {
 
 // The child's environment, built before fork: after it, with the test's
@@ -128,21 +112,4 @@ ChildExit run_child(const std::string& program, const std::vector<std::string>& 
     result.exited = WIFEXITED(wait_status);
     result.status = result.exited ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     return result;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }

@@ -1,21 +1,13 @@
 // Runs the game's programs as child processes, for tests that need whole runs.
 #pragma once
 
+#include "scratch_files.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-// A fresh folder under /tmp, removed with everything in it when this goes,
-// so a failed assertion leaves nothing behind either.
-struct ScratchDir {
-    std::string path;
-    explicit ScratchDir(const std::string& stem);
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-};
 
 using EnvList = std::vector<std::pair<std::string, std::string>>;
 
@@ -41,8 +33,3 @@ struct ChildExit {
 // Runs `program` with `argv` (argv[0] included).
 ChildExit run_child(const std::string& program, const std::vector<std::string>& argv,
                     const ChildSetup& setup);
-
-// The whole file, or "" if it cannot be read.
-std::string read_file(const std::string& path);
-
-std::vector<std::string> lines_of(const std::string& text);

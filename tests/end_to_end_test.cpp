@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 using nlohmann::json;
 
 static std::string replay_script(const std::string& name)
 {
-    std::ifstream in(std::string(VELO_SOURCE_DIR) + "/tests/replays/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return read_file(VELO_SOURCE_DIR "/tests/replays/" + name);
 }
 
 static int gold_cells(const json& frame)

@@ -1,6 +1,7 @@
 // The start-up failure path, run in the real game binary as a child process.
 #include "child_process.h"
 #include "platform/sheets.h"
+#include "platform/startup.h"
 #include "test_surfaces.h"
 
 #include <SDL.h>
@@ -8,10 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,20 +20,17 @@ namespace {
 
 const char* const SHEET_FILES[] = {"velodat/fontn.dat", "velodat/chr.chr", "velodat/logo.chr", "velodat/bg.chr"};
 
-// A scratch folder to start the game in, holding a stand-in launcher that
-// leaves a mark if anything runs it.
+// A scratch folder to start the game in, holding a stand-in launcher, on
+// PATH under the launcher's own name, that leaves a mark if anything runs it.
 struct StartFolder {
-    fs::path dir;
+    ScratchDir scratch{"velo-startup-test"};
+    fs::path dir = scratch.path;
     StartFolder()
     {
-        char name[] = "/tmp/velo-startup-test-XXXXXX";
-        dir = mkdtemp(name);
-        std::ofstream(dir / "gp2xmenu") << "#!/bin/sh\ntouch '" << (dir / "launcher-ran").string() << "'\n";
-        chmod((dir / "gp2xmenu").c_str(), 0755);
+        const fs::path stand_in = dir / fs::path(LAUNCHER_PATH).filename();
+        write_file(stand_in, "#!/bin/sh\ntouch '" + (dir / "launcher-ran").string() + "'\n");
+        fs::permissions(stand_in, fs::perms::owner_all);
     }
-    ~StartFolder() { fs::remove_all(dir); }
-    StartFolder(const StartFolder&) = delete;
-    StartFolder& operator=(const StartFolder&) = delete;
 
     bool launcher_ran() const { return fs::exists(dir / "launcher-ran"); }
 
@@ -93,7 +89,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 bool real_launcher_present()
 {
-    return access("/usr/gp2x/gp2xmenu", X_OK) == 0;
+    return access(LAUNCHER_PATH, X_OK) == 0;
 }
 
 } // namespace
