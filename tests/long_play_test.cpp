@@ -328,7 +328,6 @@ PlayResult play(const std::string& script_path, bool check)
         }
     };
     ChildSetup setup;
-    setup.stderr_path = script_path + ".stderr";
     setup.on_stdout = [&](const char* bytes, size_t n) {
         pending.append(bytes, n);
         size_t start = 0;
@@ -336,11 +335,11 @@ PlayResult play(const std::string& script_path, bool check)
             take_line(pending.substr(start, nl - start));
         pending.erase(0, start);
     };
-    result.status =
-        run_child(VELO_REPLAY_PATH, {"velo-replay", "--data", VELO_SOURCE_DIR, script_path}, setup).status;
+    const ChildRun run = run_child(VELO_REPLAY_PATH, {"--data", VELO_SOURCE_DIR, script_path}, setup);
+    result.status = run.status;
+    result.stderr_text = run.err;
     if (!pending.empty() && result.first_fault.empty())
         result.first_fault = "the trace ends inside a line";
-    result.stderr_text = read_file(setup.stderr_path);
     return result;
 }
 
@@ -381,7 +380,6 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
                         static_cast<unsigned long long>(frames));
         std::fflush(stdout);
         std::remove(path.c_str());
-        std::remove((path + ".stderr").c_str());
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -27,17 +27,14 @@ std::vector<std::string> replay_names()
     return names;
 }
 
-std::string sha256_of_file(const std::string& path)
+std::string sha256_of(const std::string& bytes)
 {
-    ScratchDir scratch("velo-digest");
     ChildSetup setup;
-    setup.stdin_path = path;
-    setup.stdout_path = scratch.path + "/sum.txt";
-    const ChildExit exit = run_child("/usr/bin/sha256sum", {"sha256sum"}, setup);
-    if (!exit.exited || exit.status != 0)
-        return "sha256sum failed";
-    const std::string sum = read_file(setup.stdout_path);
-    return sum.substr(0, sum.find(' '));
+    setup.stdin_text = bytes;
+    const ChildRun run = run_child("/usr/bin/sha256sum", {}, setup);
+    if (!run.exited || run.status != 0)
+        return "sha256sum failed: " + run.err;
+    return run.out.substr(0, run.out.find(' '));
 }
 
 class replay_digests : public testing::TestWithParam<std::string> {};
@@ -54,7 +51,7 @@ TEST_P(replay_digests, trace_matches_the_digest_pinned_beside_the_script)
     ASSERT_FALSE(records(run, "end").empty()) << "the run must reach the end of its script";
     std::string pinned = read_file(pin.string());
     pinned.erase(pinned.find_last_not_of(" \n") + 1);
-    EXPECT_EQ(sha256_of_file(run.trace_path), pinned)
+    EXPECT_EQ(sha256_of(read_file(run.trace_path)), pinned)
         << "the trace of " << script.filename().string() << " has changed. If the change of play is "
         << "meant, pin the new traces: cmake --build build-test --target pin-replays";
 }

@@ -5,14 +5,12 @@
 #include "options.h"
 #include "platform/buttons.h"
 #include "platform/edges.h"
+#include "platform/startup.h"
 #include "script.h"
 #include "trace.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,41 +223,20 @@ TEST(ReplayTrace, event_records_write_their_fields_in_order)
               "{\"ev\":\"end\",\"frames\":31,\"polls\":32}\n");
 }
 
-// The tool itself, run as a separate process from a scratch directory.
-struct ToolResult {
-    int status = -1;
-    std::string out;
-    std::vector<std::string> err_lines;
-    std::map<std::string, std::string> read_back; // file name -> contents, "" if missing
-};
+using Files = std::vector<std::pair<std::string, std::string>>;
 
-// Runs in a scratch directory: `files` are written there first, the files
-// named in `read_back` are read from it afterwards.
-ToolResult run_tool(std::vector<std::string> args,
-                    const std::vector<std::pair<std::string, std::string>>& files = {},
-                    const std::string& stdin_text = "", const char* video_driver = "dummy",
-                    const std::vector<std::string>& read_back = {})
+// The tool itself, run as a separate process from the scratch folder `dir`,
+// with `files` written there first.
+ChildRun run_tool(const ScratchDir& dir, const std::vector<std::string>& args, const Files& files = {},
+                  const std::string& stdin_text = "", const char* video_driver = "dummy")
 {
-    ToolResult result;
-    ScratchDir scratch("velo-replay-tool");
-    const std::string& dir = scratch.path;
     for (const auto& f : files)
-        std::ofstream(dir + "/" + f.first, std::ios::binary) << f.second;
+        write_file(dir / f.first, f.second);
     ChildSetup setup;
-    setup.dir = dir;
-    setup.stdin_path = dir + "/stdin.txt";
-    setup.stdout_path = dir + "/stdout.txt";
-    setup.stderr_path = dir + "/stderr.txt";
+    setup.dir = dir.path;
+    setup.stdin_text = stdin_text;
     setup.env = {{"SDL_VIDEODRIVER", video_driver}};
-    std::ofstream(setup.stdin_path, std::ios::binary) << stdin_text;
-    args.insert(args.begin(), "velo-replay");
-
-    result.status = run_child(VELO_REPLAY_PATH, args, setup).status;
-    result.out = read_file(setup.stdout_path);
-    result.err_lines = lines_of(read_file(setup.stderr_path));
-    for (const std::string& name : read_back)
-        result.read_back[name] = read_file(dir + "/" + name);
-    return result;
+    return run_child(VELO_REPLAY_PATH, args, setup);
 }
 
 TEST(ReplayTool, faults_stop_it_with_status_2_and_one_line_before_the_game_runs)
@@ -285,20 +262,17 @@ TEST(ReplayTool, faults_stop_it_with_status_2_and_one_line_before_the_game_runs)
          "velo-replay: cannot write "},
     };
     for (const Case& c : cases) {
-        ToolResult r = run_tool(c.args, {{"run.txt", c.script}}, c.stdin_text);
+        const ScratchDir dir("velo-replay-tool");
+        const ChildRun r = run_tool(dir, c.args, {{"run.txt", c.script}}, c.stdin_text);
         EXPECT_EQ(r.status, 2) << c.message << c.starts_with;
         EXPECT_EQ(r.out, "") << "the game must not run: " << c.message << c.starts_with;
-        ASSERT_EQ(r.err_lines.size(), 1u) << c.message << c.starts_with;
+        const std::vector<std::string> err_lines = lines_of(r.err);
+        ASSERT_EQ(err_lines.size(), 1u) << c.message << c.starts_with;
         if (!c.message.empty())
-            EXPECT_EQ(r.err_lines[0], c.message);
+            EXPECT_EQ(err_lines[0], c.message);
         else
-            EXPECT_EQ(r.err_lines[0].rfind(c.starts_with, 0), 0u) << r.err_lines[0];
+            EXPECT_EQ(err_lines[0].rfind(c.starts_with, 0), 0u) << err_lines[0];
     }
-}
-
-std::vector<std::string> trace_lines_of(const ToolResult& r)
-{
-    return lines_of(r.out);
 }
 
 std::string ev_of(const std::string& line)
@@ -314,9 +288,10 @@ TEST(ReplayTool, a_used_up_script_ends_the_run_with_an_end_record)
 {
     // START ends the title wait at its first poll, then 30 frame polls; the
     // poll of frame 31 finds the script used up.
-    ToolResult r = run_tool({"--data", VELO_SOURCE_DIR, "-"}, {}, "START # go\n30 -\n");
+    const ScratchDir dir("velo-replay-tool");
+    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "-"}, {}, "START # go\n30 -\n");
     ASSERT_EQ(r.status, 0);
-    std::vector<std::string> lines = trace_lines_of(r);
+    const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "{\"ev\":\"title\"}");
     EXPECT_EQ(lines.back(), "{\"ev\":\"end\",\"frames\":31,\"polls\":31}");
@@ -341,37 +316,39 @@ TEST(ReplayTool, a_used_up_script_ends_the_run_with_an_end_record)
 
 TEST(ReplayTool, an_empty_script_ends_at_the_first_poll)
 {
-    ToolResult r = run_tool({"--data", VELO_SOURCE_DIR, "run.txt"}, {{"run.txt", "# nothing\n"}});
+    const ScratchDir dir("velo-replay-tool");
+    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "run.txt"}, {{"run.txt", "# nothing\n"}});
     ASSERT_EQ(r.status, 0);
-    std::vector<std::string> lines = trace_lines_of(r);
+    const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "{\"ev\":\"end\",\"frames\":0,\"polls\":0}");
 }
 
 TEST(ReplayTool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace_file)
 {
-    ToolResult r = run_tool({"--data", VELO_SOURCE_DIR, "--trace", "t.jsonl", "--shot", "2:two.bmp",
-                             "--shot", "end:end.bmp", "run.txt"},
-                            {{"run.txt", "START\n4 -\n"}}, "", "dummy",
-                            {"t.jsonl", "two.bmp", "end.bmp"});
+    const ScratchDir dir("velo-replay-tool");
+    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--trace", "t.jsonl", "--shot", "2:two.bmp",
+                                      "--shot", "end:end.bmp", "run.txt"},
+                                {{"run.txt", "START\n4 -\n"}});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    std::vector<std::string> lines = lines_of(r.read_back["t.jsonl"]);
+    const std::vector<std::string> lines = lines_of(read_file(dir / "t.jsonl"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "{\"ev\":\"end\",\"frames\":5,\"polls\":5}");
-    EXPECT_EQ(r.read_back["two.bmp"].substr(0, 2), "BM");
-    EXPECT_EQ(r.read_back["end.bmp"].substr(0, 2), "BM");
+    EXPECT_EQ(read_file(dir / "two.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(read_file(dir / "end.bmp").substr(0, 2), "BM");
 }
 
 TEST(ReplayTool, a_shot_that_is_never_taken_is_reported_as_a_failure)
 {
-    ToolResult r = run_tool({"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "50:late.bmp",
-                             "--shot", "end:no/such/dir/end.bmp", "run.txt"},
-                            {{"run.txt", "START\n4 -\n"}});
+    const ScratchDir dir("velo-replay-tool");
+    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "50:late.bmp",
+                                      "--shot", "end:no/such/dir/end.bmp", "run.txt"},
+                                {{"run.txt", "START\n4 -\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     bool told_late = false, told_end = false;
-    for (const std::string& line : r.err_lines) {
+    for (const std::string& line : lines_of(r.err)) {
         told_late |= line.rfind("velo-replay: shot 50:", 0) == 0;
         told_end |= line.rfind("velo-replay: cannot save shot ", 0) == 0;
     }
@@ -381,9 +358,10 @@ TEST(ReplayTool, a_shot_that_is_never_taken_is_reported_as_a_failure)
 
 TEST(ReplayTool, a_failed_start_up_is_traced_and_exits_1)
 {
-    if (access("/usr/gp2x/gp2xmenu", X_OK) == 0)
+    if (access(LAUNCHER_PATH, X_OK) == 0)
         GTEST_SKIP() << "a launcher is installed here; the hand-over would start it";
-    ToolResult r = run_tool({"run.txt"}, {{"run.txt", "START\n"}}, "", "no-such-video-driver");
+    const ScratchDir dir("velo-replay-tool");
+    const ChildRun r = run_tool(dir, {"run.txt"}, {{"run.txt", "START\n"}}, "", "no-such-video-driver");
     EXPECT_EQ(r.status, 1) << "as the game's own exit";
     EXPECT_EQ(r.out, "{\"ev\":\"startup_failed\"}\n");
 }
