@@ -3,6 +3,8 @@
 // twice for an identical trace. CI runs a short form; set
 // VELO_LONG_PLAY_FRAMES for a longer one (see the README).
 #include "child_process.h"
+#include "game/audio.h"
+#include "game/frame_loop.h"
 #include "game/outcomes.h"
 #include "game/state.h"
 #include "rules/holes.h"
@@ -248,9 +250,9 @@ std::string broken_invariant(const FrameView& f, long long previous_n)
         return "lives " + std::to_string(f.lives);
     if (f.score < 0 || f.score > SCORE_MAX)
         return "score " + std::to_string(f.score);
-    if (f.music_volume < 0 || f.music_volume > 120 || f.music_volume % 5 != 0)
+    if (f.music_volume < 0 || f.music_volume > VOLUME_MAX || f.music_volume % VOLUME_STEP != 0)
         return "music volume " + std::to_string(f.music_volume);
-    if (f.frame_count < 0 || f.frame_count > 99)
+    if (f.frame_count < 0 || f.frame_count >= FRAME_COUNT_WRAP)
         return "frame_count " + std::to_string(f.frame_count);
     // LEVEL_COUNT itself stands for the ending, until the title resets it.
     if (f.level_index < 0 || f.level_index > LEVEL_COUNT)
