@@ -1,8 +1,9 @@
 #!/bin/bash
-# Builds the game and starts it (in a window scaled three times).
+# Builds the game (the `play` preset) and starts it, in a window scaled three
+# times with sharp pixels.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-packages.sh packages-build.txt
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target velo
+cmake --preset play >/dev/null
+cmake --build --preset play -j"$(nproc)"
 exec ./build/velo

@@ -1,8 +1,9 @@
 #!/bin/bash
-# bench/run.sh [DATA_DIR]: builds a Release build in build-bench and prints
-# the game's speed figures. Figures only: nothing here passes or fails.
-# DATA_DIR holds velodat/ (default: the repository). Takes about a minute,
-# half of it the paced run, which plays 625 frames at the game's own rate.
+# bench/run.sh [DATA_DIR]: builds the `bench` preset (Release, in build-bench,
+# with the floor of bench/floor.cpp) and prints the game's speed figures.
+# Figures only: nothing here passes or fails. DATA_DIR holds velodat/
+# (default: the repository). Takes about a minute, half of it the paced run,
+# which plays 625 frames at the game's own rate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,9 +19,8 @@ long_frames=318
 for tool in cmake valgrind callgrind_annotate /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 1; }
 done
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target velo-replay >/dev/null
-"${CXX:-c++}" -std=c++17 -O3 -DNDEBUG -Wall -Wextra bench/floor.cpp -o "$build/velo-floor"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j2 >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/velo-bench-XXXXXX)

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Builds the fuzz targets with clang and libFuzzer and runs them, one at a
-# time, each for FUZZ_SECONDS (default 600). New inputs go to
+# Builds the fuzz targets (the `fuzz` preset: clang and libFuzzer) and runs
+# them, one at a time, each for FUZZ_SECONDS (default 600). New inputs go to
 # build-fuzz/found/<target>/; fuzz/corpus/<target>/ is only read.
 #   fuzz/run.sh [script|text]...        (default: both)
 # To fold findings into the committed corpus, keeping it to tens of files
@@ -9,9 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh packages-build.txt packages-fuzz.txt
-cxx="$(command -v clang++-14 || command -v clang++)"
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build build-fuzz -j2
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2
 seconds="${FUZZ_SECONDS:-600}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(script text)

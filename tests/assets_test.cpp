@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/sheets.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -196,10 +195,11 @@ TEST(assets, banners_are_opaque_plates)
 
 // --- sound ----------------------------------------------------------------
 
+// The file's bytes as unsigned numbers, for reading its header fields.
 std::vector<uint8_t> read_bytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -129,15 +128,8 @@ TEST(blit_paths, replay_shows_the_same_pictures_through_sdl_and_row_copies)
         args.insert(args.end(), {"--shot", std::string("end:") + tag + "end.bmp"});
         return args;
     };
-    std::string text;
-    {
-        std::FILE* f = std::fopen(script.c_str(), "r");
-        ASSERT_NE(f, nullptr) << script;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
+    const std::string text = read_file(script);
+    ASSERT_FALSE(text.empty()) << script;
 
     const ScratchDir scratch("velo-blit-paths");
     const std::string fast = scratch.path + "/fast-", general = scratch.path + "/general-";

@@ -6,31 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 extern char** environ;
-
-ScratchDir::ScratchDir(const std::string& stem)
-{
-    std::string name = "/tmp/" + stem + "-XXXXXX";
-    if (!mkdtemp(name.data())) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    path = name;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
 
 namespace {
 
@@ -63,31 +44,38 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 bool redirect(const std::string& path, int fd, int flags)
 {
-    const int opened = open(path.empty() ? "/dev/null" : path.c_str(), flags, 0644);
+    const int opened = open(path.c_str(), flags, 0644);
     return opened >= 0 && dup2(opened, fd) >= 0 && close(opened) == 0;
 }
 
 } // namespace
 
-ChildExit run_child(const std::string& program, const std::vector<std::string>& argv,
-                    const ChildSetup& setup)
+ChildRun run_child(const std::string& program, const std::vector<std::string>& args,
+                   const ChildSetup& setup)
 {
-    std::vector<std::string> args = argv, env = child_environment(setup.env);
-    std::vector<char*> arg_pointers = pointers(args), env_pointers = pointers(env);
+    ChildRun result;
+    const ScratchDir streams("velo-child");
+    const std::string in_path = streams / "stdin", out_path = streams / "stdout", err_path = streams / "stderr";
+    if (!write_file(in_path, setup.stdin_text))
+        return result;
+    std::vector<std::string> argv = {program.substr(program.rfind('/') + 1)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = child_environment(setup.env);
+    std::vector<char*> arg_pointers = pointers(argv), env_pointers = pointers(env);
     const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
     int pipe_fds[2] = {-1, -1};
     if (setup.on_stdout && pipe(pipe_fds) != 0)
-        return ChildExit();
+        return result;
 
     const pid_t child = fork();
     if (child == 0) {
         const bool out_ok = setup.on_stdout
                                 ? dup2(pipe_fds[1], STDOUT_FILENO) >= 0 && close(pipe_fds[0]) == 0 &&
                                       close(pipe_fds[1]) == 0
-                                : redirect(setup.stdout_path, STDOUT_FILENO, write_flags);
+                                : redirect(out_path, STDOUT_FILENO, write_flags);
         if ((!setup.dir.empty() && chdir(setup.dir.c_str()) != 0) ||
-            !redirect(setup.stdin_path, STDIN_FILENO, O_RDONLY) || !out_ok ||
-            !redirect(setup.stderr_path, STDERR_FILENO, write_flags))
+            !redirect(in_path, STDIN_FILENO, O_RDONLY) || !out_ok ||
+            !redirect(err_path, STDERR_FILENO, write_flags))
             _exit(127);
         execve(program.c_str(), arg_pointers.data(), env_pointers.data());
         _exit(127);
@@ -107,7 +95,6 @@ ChildExit run_child(const std::string& program, const std::vector<std::string>& 
         }
         close(pipe_fds[0]);
     }
-    ChildExit result;
     if (child < 0)
         return result;
     int wait_status = 0;
@@ -120,29 +107,17 @@ ChildExit run_child(const std::string& program, const std::vector<std::string>& 
                 kill(child, SIGKILL);
                 waitpid(child, &wait_status, 0);
                 result.given_up = true;
-                return result;
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    result.exited = WIFEXITED(wait_status);
-    result.status = result.exited ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    if (!result.given_up) {
+        result.exited = WIFEXITED(wait_status);
+        result.status = result.exited ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    }
+    if (!setup.on_stdout)
+        result.out = read_file(out_path);
+    result.err = read_file(err_path);
     return result;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }

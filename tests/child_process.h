@@ -1,48 +1,35 @@
 // Runs the game's programs as child processes, for tests that need whole runs.
 #pragma once
 
+#include "scratch_files.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-// A fresh folder under /tmp, removed with everything in it when this goes,
-// so a failed assertion leaves nothing behind either.
-struct ScratchDir {
-    std::string path;
-    explicit ScratchDir(const std::string& stem);
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-};
-
 using EnvList = std::vector<std::pair<std::string, std::string>>;
 
 struct ChildSetup {
     std::string dir;         // runs from here unless empty
-    std::string stdin_path;  // each stream from or to a file; empty: /dev/null
-    std::string stdout_path;
-    std::string stderr_path;
-    // When set, standard output comes through a pipe to this as it is
-    // written, until the child closes it; stdout_path is then not used, and
-    // give_up_seconds counts from there.
-    std::function<void(const char* bytes, size_t n)> on_stdout;
+    std::string stdin_text;  // given on standard input
     EnvList env;             // applied over SDL's dummy video and audio drivers
     int give_up_seconds = 0; // kill it after this long; 0 waits for it
+    // When set, standard output comes to this through a pipe as it is
+    // written, instead of into ChildRun::out; give_up_seconds then counts
+    // from when the child closes it.
+    std::function<void(const char* bytes, size_t n)> on_stdout;
 };
 
-struct ChildExit {
+struct ChildRun {
     bool exited = false;  // false: killed by a signal, or given up on
     bool given_up = false;
     int status = -1;      // the exit status, or 128 + the signal
+    std::string out;      // standard output, unless it was streamed
+    std::string err;      // standard error
 };
 
-// Runs `program` with `argv` (argv[0] included).
-ChildExit run_child(const std::string& program, const std::vector<std::string>& argv,
-                    const ChildSetup& setup);
-
-// The whole file, or "" if it cannot be read.
-std::string read_file(const std::string& path);
-
-std::vector<std::string> lines_of(const std::string& text);
+// Runs `program` with `args` (argv[0] is the program's file name).
+ChildRun run_child(const std::string& program, const std::vector<std::string>& args,
+                   const ChildSetup& setup = {});

@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 using nlohmann::json;
 
 static std::string replay_script(const std::string& name)
 {
-    std::ifstream in(std::string(VELO_SOURCE_DIR) + "/tests/replays/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return read_file(VELO_SOURCE_DIR "/tests/replays/" + name);
 }
 
 static int gold_cells(const json& frame)
@@ -125,4 +120,72 @@ TEST(end_to_end, losing_all_four_lives_ends_in_game_over_and_the_title)
         EXPECT_GE(f["score"], 0);
         EXPECT_LE(f["score"], 999999);
     }
+}
+
+static std::vector<std::string> banner_names(const ReplayRun& run)
+{
+    std::vector<std::string> names;
+    for (const json& b : records(run, "banner"))
+        names.push_back(b["name"]);
+    return names;
+}
+
+TEST(end_to_end, volume_stops_at_120_and_0_and_silences_effects_at_0)
+{
+    ReplayRun run = run_replay(replay_script("volume_and_silence.txt"));
+    ASSERT_EQ(run.status, 0) << run.stderr_text;
+    int loudest = 0, quietest = 1000;
+    for (const json& f : records(run, "frame")) {
+        loudest = std::max(loudest, f["music_volume"].get<int>());
+        quietest = std::min(quietest, f["music_volume"].get<int>());
+    }
+    EXPECT_EQ(loudest, 120);
+    EXPECT_EQ(quietest, 0);
+    // Two gold and one dig at volume 0 make no sound; the dig at 10 does.
+    EXPECT_EQ(records(run, "sfx"), std::vector<json>{json({{"ev", "sfx"}, {"name", "dig"}})});
+    const json last = records(run, "frame").back();
+    EXPECT_EQ(last["score"], 2 * 100 - 2 * 20);
+    EXPECT_EQ(last["music_volume"], 10);
+    EXPECT_EQ(last["holes"].size(), 2u);
+}
+
+TEST(end_to_end, select_held_across_a_give_up_gives_up_the_retry_too)
+{
+    ReplayRun run = run_replay(replay_script("give_up_with_select_held.txt"));
+    ASSERT_EQ(run.status, 0) << run.stderr_text;
+    EXPECT_EQ(banner_names(run), (std::vector<std::string>{"PIC_GIVE_UP", "PIC_GIVE_UP", "PIC_GIVE_UP"}));
+    std::vector<int> lives_after;
+    for (const json& f : records(run, "frame"))
+        if (f["attempt_over"] == 1 && f["back_to_title"] == 0)
+            lives_after.push_back(f["lives"]);
+    EXPECT_EQ(lives_after, (std::vector<int>{2, 1, 0}));
+    // Each retry gave up in its first frame: three polls, three attempts.
+    const std::vector<json> frames = records(run, "frame");
+    ASSERT_GE(frames.size(), 6u);
+    for (size_t i = 3; i < 6; ++i)
+        EXPECT_EQ(frames[i]["attempt_over"], 1) << "frame " << frames[i]["n"];
+    EXPECT_EQ(frames.back()["back_to_title"], 1);
+    EXPECT_EQ(records(run, "title").size(), 2u);
+}
+
+TEST(end_to_end, caught_on_level_2_retries_level_2_with_its_map)
+{
+    ReplayRun run = run_replay(replay_script("caught_on_level_2.txt"));
+    ASSERT_EQ(run.status, 0) << run.stderr_text;
+    EXPECT_EQ(banner_names(run), (std::vector<std::string>{"PIC_LEVEL_CLEAR", "PIC_CAUGHT"}));
+    size_t caught = find_record(run, 0, "banner", "PIC_CAUGHT");
+    ASSERT_LT(caught, run.trace.size());
+    size_t before = caught;
+    while (run.trace[--before].at("ev") != "frame") {}
+    const json& last_frame = run.trace[before];
+    EXPECT_EQ(last_frame["level_index"], 1);
+    const json& after = run.trace[find_record(run, caught, "frame")];
+    EXPECT_EQ(after["lives"], 3);
+    EXPECT_EQ(after["score"], last_frame["score"].get<int>() - 300);
+    EXPECT_EQ(after["player"]["col"], 11);
+    EXPECT_EQ(after["player"]["row"], 10);
+    const json& retry = run.trace[find_record(run, caught, "setup")];
+    EXPECT_EQ(retry["setup_mode"], 2);
+    EXPECT_EQ(retry["level_index"], 1);
+    EXPECT_EQ(records(run, "frame").back()["map"], after["map"]) << "the retry keeps the map";
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,35 @@ inline uint8_t tile(const GameState& s, int col, int row)
 }
 
 inline uint8_t held_buttons[BTN_COUNT];
+// States for the next polls to fetch, in order; each stays held after.
+inline std::deque<std::vector<int>> queued_polls;
 inline std::vector<std::string> effects_played;
+// Every trace event, as its name and its fields' values: "banner PIC_CAUGHT".
+inline std::vector<std::string> traced;
+
+inline void set_held(const std::vector<int>& buttons)
+{
+    std::memset(held_buttons, 0, sizeof held_buttons);
+    for (int b : buttons)
+        held_buttons[b] = 1;
+}
 
 inline void poll_held(uint8_t buttons[BTN_COUNT])
 {
+    if (!queued_polls.empty()) {
+        set_held(queued_polls.front());
+        queued_polls.pop_front();
+    }
     std::memcpy(buttons, held_buttons, BTN_COUNT);
 }
 
-inline void record_effect(const TraceEvent& event)
+inline void record_event(const TraceEvent& event)
 {
+    std::string text = event.ev;
+    for (const TraceField& f : event.fields)
+        if (f.key)
+            text += " " + (f.text ? std::string(f.text) : std::to_string(f.number));
+    traced.push_back(text);
     if (std::string(event.ev) == "sfx")
         effects_played.push_back(event.fields[0].text);
 }
@@ -65,14 +86,15 @@ inline PlatformEdges make_test_edges()
 {
     PlatformEdges e{};
     e.poll = poll_held;
-    e.trace = record_effect;
+    e.trace = record_event;
     return e;
 }
 
 inline const PlatformEdges TEST_EDGES = make_test_edges();
 
-// Installs the test edges for one test: buttons come from `hold`, effects
-// are recorded; the previous edges and an empty snapshot come back after.
+// Installs the test edges for one test: buttons come from `hold` or
+// `script`, effects and every trace event are recorded; the previous edges
+// and an empty snapshot come back after.
 struct TestEdges {
     const PlatformEdges* previous = platform_edges;
 
@@ -80,6 +102,7 @@ struct TestEdges {
     {
         platform_edges = &TEST_EDGES;
         effects_played.clear();
+        traced.clear();
         hold({});
     }
     ~TestEdges()
@@ -93,10 +116,18 @@ struct TestEdges {
     // The snapshot the next rule reads, as the end-of-frame poll would fetch it.
     void hold(const std::vector<int>& buttons)
     {
-        std::memset(held_buttons, 0, sizeof held_buttons);
-        for (int b : buttons)
-            held_buttons[b] = 1;
+        queued_polls.clear();
+        set_held(buttons);
         poll_buttons();
+    }
+
+    // The snapshot now, then what each poll after fetches; the last state
+    // stays held once they are used up.
+    void script(const std::vector<std::vector<int>>& polls)
+    {
+        hold(polls.empty() ? std::vector<int>() : polls.front());
+        if (polls.size() > 1)
+            queued_polls.assign(polls.begin() + 1, polls.end());
     }
 };
 

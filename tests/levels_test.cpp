@@ -29,34 +29,6 @@ const LevelSummary LEVEL_SUMMARIES[LEVEL_COUNT] = {
     {15, {5, 2}, {{23, 1}, {27, 1}, {21, 3}}},
 };
 
-// A screen and a tile sheet whose cell n is filled with n + 1, so every
-// drawn map cell shows the code it was drawn with.
-struct DrawnMap {
-    HandleSwap handles;
-    SurfacePtr test_screen = make_surface16(SCREEN_W, SCREEN_H);
-    SurfacePtr tiles = make_surface16(TILE_SHEET_MIN_W, TILE_SHEET_MIN_H);
-    DrawnMap()
-    {
-        for (int y = 0; y < tiles->h; ++y)
-            for (int x = 0; x < tiles->w; ++x)
-                set_pixel16(tiles.get(), x, y, uint16_t(x / CELL_PX_SHEET + 1));
-        key_black16(tiles.get());
-        screen = test_screen.get();
-        tile_sheet = tiles.get();
-        fill16(screen, 0);
-    }
-    // The code cell (col, row) was drawn with, or -1 if its pixels disagree.
-    int drawn_code(int col, int row) const
-    {
-        uint16_t first = pixel16(screen, col * CELL_PX, row * CELL_PX);
-        for (int y = 0; y < CELL_PX; ++y)
-            for (int x = 0; x < CELL_PX; ++x)
-                if (pixel16(screen, col * CELL_PX + x, row * CELL_PX + y) != first)
-                    return -1;
-        return first - 1;
-    }
-};
-
 // What a previous level, a previous attempt and its guards may have left behind.
 void leave_leftovers(GameState& s)
 {
@@ -112,7 +84,7 @@ TEST(levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         SCOPED_TRACE("level_index " + std::to_string(level));
         const LevelSummary& want = LEVEL_SUMMARIES[level];
-        DrawnMap drawn;
+        NumberedTiles drawn;
         GameState s;
         leave_leftovers(s);
         s.setup_mode = SETUP_LOAD;
@@ -146,8 +118,8 @@ TEST(levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
                 gold += now == TILE_GOLD;
                 if (now != (start ? TILE_EMPTY : code) && wrong_cells++ == 0)
                     ADD_FAILURE() << "tile_map (" << col << ", " << row << ") is " << int(now);
-                if (drawn.drawn_code(col, row) != code && wrong_draws++ == 0)
-                    ADD_FAILURE() << "(" << col << ", " << row << ") drawn as " << drawn.drawn_code(col, row)
+                if (drawn.cell_drawn_at(col, row) != code && wrong_draws++ == 0)
+                    ADD_FAILURE() << "(" << col << ", " << row << ") drawn as " << drawn.cell_drawn_at(col, row)
                                   << ", expected " << int(code);
             }
         EXPECT_EQ(gold, want.gold);
@@ -158,7 +130,7 @@ TEST(levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
 
 TEST(levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
 {
-    DrawnMap drawn;
+    NumberedTiles drawn;
     GameState s;
     s.setup_mode = SETUP_LOAD;
     s.level_index = 3;
@@ -168,12 +140,12 @@ TEST(levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
     EXPECT_EQ(s.guards[2].start_col, 17);
     EXPECT_EQ(s.guards[2].start_row, 23);
     EXPECT_EQ(s.tile_map[cell_index(13, 15)], TILE_EMPTY);
-    EXPECT_EQ(drawn.drawn_code(13, 15), TILE_GUARD_START);
+    EXPECT_EQ(drawn.cell_drawn_at(13, 15), TILE_GUARD_START);
 }
 
 TEST(levels, retry_only_redraws_the_map_as_the_last_attempt_left_it)
 {
-    DrawnMap drawn;
+    NumberedTiles drawn;
     GameState s;
     s.setup_mode = SETUP_LOAD;
     s.level_index = 0;
@@ -211,6 +183,6 @@ TEST(levels, retry_only_redraws_the_map_as_the_last_attempt_left_it)
     int wrong_draws = 0;
     for (int row = 0; row < MAP_ROWS; ++row)
         for (int col = 0; col < MAP_COLS; ++col)
-            wrong_draws += drawn.drawn_code(col, row) != s.tile_map[cell_index(col, row)];
+            wrong_draws += drawn.cell_drawn_at(col, row) != s.tile_map[cell_index(col, row)];
     EXPECT_EQ(wrong_draws, 0);
 }

@@ -3,6 +3,11 @@
 // twice for an identical trace. CI runs a short form; set
 // VELO_LONG_PLAY_FRAMES for a longer one (see the README).
 #include "child_process.h"
+#include "game/audio.h"
+#include "game/frame_loop.h"
+#include "game/outcomes.h"
+#include "game/state.h"
+#include "rules/holes.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
@@ -13,10 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,9 +31,8 @@ constexpr uint64_t FRAMES_PER_SCRIPT = 25000;
 // full JSON parse of the same line.
 constexpr uint64_t FULL_PARSE_EVERY = 997;
 
-constexpr int MAP_SIDE = 30;
-constexpr int MAP_CELL_COUNT = 900;
-constexpr int HOLE_AGE_MAX = 100;
+// After a game over the lives stand at one below none until the next game.
+constexpr int LIVES_AFTER_GAME_OVER = -1;
 
 uint64_t env_number(const char* name, uint64_t fallback)
 {
@@ -115,7 +117,7 @@ std::string make_script(uint32_t seed, uint64_t polls)
 struct FrameView {
     long long n = 0, lives = 0, score = 0, music_volume = 0, frame_count = 0, level_index = 0;
     long long player_col = 0, player_row = 0;
-    long long guard_col[3] = {}, guard_row[3] = {};
+    long long guard_col[GUARD_COUNT] = {}, guard_row[GUARD_COUNT] = {};
     std::string map;
     std::vector<std::pair<long long, long long>> holes;
 };
@@ -161,7 +163,7 @@ bool read_frame(const std::string& line, FrameView& f, std::string& fault)
               int_after(line, "col", player, player_end, f.player_col) &&
               int_after(line, "row", player, player_end, f.player_row);
     size_t at = guards;
-    for (int g = 0; ok && g < 3; ++g) {
+    for (int g = 0; ok && g < GUARD_COUNT; ++g) {
         size_t guard_end = line.find('}', at);
         ok = int_after(line, "col", at, guard_end, f.guard_col[g]) &&
              int_after(line, "row", at, guard_end, f.guard_row[g]);
@@ -208,7 +210,7 @@ FrameView parse_frame_fully(const std::string& line)
     f.level_index = r.at("level_index");
     f.player_col = r.at("player").at("col");
     f.player_row = r.at("player").at("row");
-    for (int g = 0; g < 3; ++g) {
+    for (int g = 0; g < GUARD_COUNT; ++g) {
         f.guard_col[g] = r.at("guards").at(g).at("col");
         f.guard_row[g] = r.at("guards").at(g).at("row");
     }
@@ -224,14 +226,14 @@ bool same_view(const FrameView& a, const FrameView& b)
                 a.music_volume == b.music_volume && a.frame_count == b.frame_count &&
                 a.level_index == b.level_index && a.player_col == b.player_col &&
                 a.player_row == b.player_row && a.map == b.map && a.holes == b.holes;
-    for (int g = 0; g < 3; ++g)
+    for (int g = 0; g < GUARD_COUNT; ++g)
         same = same && a.guard_col[g] == b.guard_col[g] && a.guard_row[g] == b.guard_row[g];
     return same;
 }
 
 bool on_map(long long col, long long row)
 {
-    return col >= 0 && col < MAP_SIDE && row >= 0 && row < MAP_SIDE;
+    return col >= 0 && col < MAP_COLS && row >= 0 && row < MAP_ROWS;
 }
 
 // The promises the game keeps at the end of every frame. Empty when all hold.
@@ -241,36 +243,38 @@ std::string broken_invariant(const FrameView& f, long long previous_n)
         return "frame numbers skip from " + std::to_string(previous_n);
     if (!on_map(f.player_col, f.player_row))
         return "the player is off the map";
-    for (int g = 0; g < 3; ++g)
+    for (int g = 0; g < GUARD_COUNT; ++g)
         if (!on_map(f.guard_col[g], f.guard_row[g]))
             return "guard " + std::to_string(g) + " is off the map";
-    if (f.lives > 9 || f.lives < -1)
+    if (f.lives > LIVES_MAX || f.lives < LIVES_AFTER_GAME_OVER)
         return "lives " + std::to_string(f.lives);
-    if (f.score < 0 || f.score > 999999)
+    if (f.score < 0 || f.score > SCORE_MAX)
         return "score " + std::to_string(f.score);
-    if (f.music_volume < 0 || f.music_volume > 120 || f.music_volume % 5 != 0)
+    if (f.music_volume < 0 || f.music_volume > VOLUME_MAX || f.music_volume % VOLUME_STEP != 0)
         return "music volume " + std::to_string(f.music_volume);
-    if (f.frame_count < 0 || f.frame_count > 99)
+    if (f.frame_count < 0 || f.frame_count >= FRAME_COUNT_WRAP)
         return "frame_count " + std::to_string(f.frame_count);
-    if (f.level_index < 0 || f.level_index > 6)
+    // LEVEL_COUNT itself stands for the ending, until the title resets it.
+    if (f.level_index < 0 || f.level_index > LEVEL_COUNT)
         return "level_index " + std::to_string(f.level_index);
-    if (f.map.size() != size_t(MAP_CELL_COUNT))
+    if (f.map.size() != size_t(MAP_CELLS))
         return "the map has " + std::to_string(f.map.size()) + " cells";
+    // Start cells are emptied when a level loads, so a map holds codes up to stone.
     for (char c : f.map)
-        if (c < '0' || c > '6')
+        if (c < '0' + TILE_EMPTY || c > '0' + TILE_STONE)
             return std::string("tile code '") + c + "' in the map";
-    std::vector<int> timer(MAP_CELL_COUNT, 0);
+    std::vector<int> timer(MAP_CELLS, 0);
     long long last_index = -1;
     for (const auto& h : f.holes) {
-        if (h.first <= last_index || h.first >= MAP_CELL_COUNT)
+        if (h.first <= last_index || h.first >= MAP_CELLS)
             return "hole index " + std::to_string(h.first) + " out of order or range";
-        if (h.second < 1 || h.second > HOLE_AGE_MAX)
+        if (h.second < 1 || h.second > HOLE_REFILL_AGE)
             return "hole timer " + std::to_string(h.second);
         timer[size_t(h.first)] = int(h.second);
         last_index = h.first;
     }
-    for (int i = 0; i < MAP_CELL_COUNT; ++i)
-        if ((timer[size_t(i)] != 0) != (f.map[size_t(i)] == '2'))
+    for (int i = 0; i < MAP_CELLS; ++i)
+        if ((timer[size_t(i)] != 0) != (f.map[size_t(i)] == '0' + TILE_HOLE))
             return "cell " + std::to_string(i) + " holds tile " + f.map[size_t(i)] + " with timer " +
                    std::to_string(timer[size_t(i)]);
     return "";
@@ -326,7 +330,6 @@ PlayResult play(const std::string& script_path, bool check)
         }
     };
     ChildSetup setup;
-    setup.stderr_path = script_path + ".stderr";
     setup.on_stdout = [&](const char* bytes, size_t n) {
         pending.append(bytes, n);
         size_t start = 0;
@@ -334,11 +337,11 @@ PlayResult play(const std::string& script_path, bool check)
             take_line(pending.substr(start, nl - start));
         pending.erase(0, start);
     };
-    result.status =
-        run_child(VELO_REPLAY_PATH, {"velo-replay", "--data", VELO_SOURCE_DIR, script_path}, setup).status;
+    const ChildRun run = run_child(VELO_REPLAY_PATH, {"--data", VELO_SOURCE_DIR, script_path}, setup);
+    result.status = run.status;
+    result.stderr_text = run.err;
     if (!pending.empty() && result.first_fault.empty())
         result.first_fault = "the trace ends inside a line";
-    result.stderr_text = read_file(setup.stderr_path);
     return result;
 }
 
@@ -351,9 +354,7 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
     const int shard = GetParam();
     const uint64_t wanted = frames_wanted();
     const uint64_t shard_frames = (wanted + LONG_PLAY_SHARDS - 1) / LONG_PLAY_SHARDS;
-    char dir_template[] = "/tmp/velo-long-play-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const std::string dir = dir_template;
+    const ScratchDir scratch("velo-long-play");
 
     uint64_t frames = 0, scripts = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -361,8 +362,8 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
         const uint32_t seed = seed_base() + uint32_t(shard) * 100000u + i;
         // Title waits take polls too, so ask for a little more than is left.
         const uint64_t polls = std::min<uint64_t>(FRAMES_PER_SCRIPT, shard_frames - frames) * 11 / 10 + 50;
-        const std::string path = dir + "/seed-" + std::to_string(seed) + ".txt";
-        std::ofstream(path) << make_script(seed, polls);
+        const std::string path = scratch / ("seed-" + std::to_string(seed) + ".txt");
+        write_file(path, make_script(seed, polls));
 
         PlayResult first = play(path, true);
         ASSERT_EQ(first.status, 0) << "seed " << seed << "\n" << first.stderr_text;
@@ -381,9 +382,7 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
                         static_cast<unsigned long long>(frames));
         std::fflush(stdout);
         std::remove(path.c_str());
-        std::remove((path + ".stderr").c_str());
     }
-    rmdir(dir.c_str());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("long play shard %d: %llu scripts, %llu frames checked and each run twice, %.0f s\n",

@@ -1,27 +1,22 @@
 #include "replay_support.h"
 
-#include <fstream>
-#include <sstream>
-
 ReplayRun run_replay(const std::string& script, const std::vector<std::string>& extra_args,
                      const std::string& data_dir)
 {
     ReplayRun run;
     run.scratch = std::make_shared<const ScratchDir>("velo-replay-test");
     run.work_dir = run.scratch->path;
-    const std::string script_path = run.work_dir + "/script.txt";
-    const std::string trace_path = run.work_dir + "/trace.jsonl";
-    ChildSetup setup;
-    setup.stderr_path = run.work_dir + "/stderr.txt";
-    std::ofstream(script_path) << script;
+    run.trace_path = *run.scratch / "trace.jsonl";
+    const std::string script_path = *run.scratch / "script.txt";
+    write_file(script_path, script);
 
-    std::vector<std::string> args = {"velo-replay", "--data", data_dir, "--trace", trace_path};
+    std::vector<std::string> args = {"--data", data_dir, "--trace", run.trace_path};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     args.push_back(script_path);
-    run.status = run_child(VELO_REPLAY_PATH, args, setup).status;
-    run.stderr_text = read_file(setup.stderr_path);
-    std::istringstream lines(read_file(trace_path));
-    for (std::string line; std::getline(lines, line);)
+    const ChildRun child = run_child(VELO_REPLAY_PATH, args);
+    run.status = child.status;
+    run.stderr_text = child.err;
+    for (const std::string& line : lines_of(read_file(run.trace_path)))
         if (!line.empty())
             run.trace.push_back(nlohmann::json::parse(line));
     return run;

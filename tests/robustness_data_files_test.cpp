@@ -10,11 +10,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,20 +47,9 @@ constexpr const char* PLAY_SCRIPT =
 // be decoded to its cut again and again.
 constexpr const char* LONG_SCRIPT = "START\n2500 -\nL\n2500 -\nSTART\n";
 
-std::vector<char> read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 // A BMP the game could read, of any size and depth, with a non-black
 // top-left pixel and black (key) stripes.
-std::vector<char> valid_bmp(int w, int h, int depth)
+std::string valid_bmp(int w, int h, int depth)
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, depth, 0, 0, 0, 0);
     if (!s)
@@ -75,18 +62,17 @@ std::vector<char> valid_bmp(int w, int h, int depth)
         SDL_Rect row = {0, Sint16(y), Uint16(w), 1};
         SDL_FillRect(s, &row, y % 3 == 0 ? SDL_MapRGB(s->format, 200, 120, 40) : 0);
     }
-    std::string path = fs::temp_directory_path() / ("velo-bmp-" + std::to_string(getpid()) + ".bmp");
-    bool saved = SDL_SaveBMP(s, path.c_str()) == 0;
+    const ScratchDir scratch("velo-bmp");
+    const std::string path = scratch / "sheet.bmp";
+    const bool saved = SDL_SaveBMP(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
-    std::vector<char> bytes = saved ? read_bytes(path) : std::vector<char>();
-    fs::remove(path);
-    return bytes;
+    return saved ? read_file(path) : std::string();
 }
 
-std::vector<char> random_bytes(size_t n, uint32_t seed)
+std::string random_bytes(size_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);
-    std::vector<char> bytes(n);
+    std::string bytes(n, '\0');
     for (char& c : bytes)
         c = char(rng() & 0xFF);
     return bytes;
@@ -97,7 +83,7 @@ enum class Named { yes, if_unusable };
 struct Damage {
     const char* name;
     // Leaves the file damaged; `good` is the real file's bytes.
-    void (*apply)(const fs::path& file, const std::vector<char>& good, const DataFile& f);
+    void (*apply)(const fs::path& file, const std::string& good, const DataFile& f);
     Named named;
     // Only when the real file has at least this many bytes.
     size_t needs_bytes;
@@ -109,70 +95,70 @@ int sheet_w(const DataFile& f) { return f.least_w ? f.least_w : 64; }
 int sheet_h(const DataFile& f) { return f.least_h ? f.least_h : 64; }
 bool is_sheet(const DataFile& f) { return f.least_w > 0; }
 
-void cut(const fs::path& file, const std::vector<char>& good, size_t n)
+void cut(const fs::path& file, const std::string& good, size_t n)
 {
-    write_bytes(file, std::vector<char>(good.begin(), good.begin() + std::min(n, good.size())));
+    write_file(file, good.substr(0, n));
 }
 
 const Damage DAMAGES[] = {
-    {"missing", [](const fs::path& p, const std::vector<char>&, const DataFile&) { fs::remove(p); },
+    {"missing", [](const fs::path& p, const std::string&, const DataFile&) { fs::remove(p); },
      Named::yes, 0},
-    {"empty", [](const fs::path& p, const std::vector<char>&, const DataFile&) { write_bytes(p, {}); },
+    {"empty", [](const fs::path& p, const std::string&, const DataFile&) { write_file(p, ""); },
      Named::yes, 0},
     {"cut inside the first header",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) { cut(p, g, 10); }, Named::yes,
+     [](const fs::path& p, const std::string& g, const DataFile&) { cut(p, g, 10); }, Named::yes,
      11},
     {"cut after the headers",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) { cut(p, g, 200); },
+     [](const fs::path& p, const std::string& g, const DataFile&) { cut(p, g, 200); },
      Named::if_unusable, 201},
     {"cut early in the data",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) { cut(p, g, 5000); },
+     [](const fs::path& p, const std::string& g, const DataFile&) { cut(p, g, 5000); },
      Named::if_unusable, 5001, true},
     {"cut in half",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) { cut(p, g, g.size() / 2); },
+     [](const fs::path& p, const std::string& g, const DataFile&) { cut(p, g, g.size() / 2); },
      Named::if_unusable, 2},
     {"one byte short",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) { cut(p, g, g.size() - 1); },
+     [](const fs::path& p, const std::string& g, const DataFile&) { cut(p, g, g.size() - 1); },
      Named::if_unusable, 2},
     {"smaller BMP than the regions need",
-     [](const fs::path& p, const std::vector<char>&, const DataFile& f) {
-         write_bytes(p, valid_bmp(sheet_w(f) / 2, sheet_h(f) / 2 + 1, 16));
+     [](const fs::path& p, const std::string&, const DataFile& f) {
+         write_file(p, valid_bmp(sheet_w(f) / 2, sheet_h(f) / 2 + 1, 16));
      },
      Named::yes, 0},
     {"larger BMP",
-     [](const fs::path& p, const std::vector<char>&, const DataFile& f) {
-         write_bytes(p, valid_bmp(sheet_w(f) + 64, sheet_h(f) + 64, 16));
+     [](const fs::path& p, const std::string&, const DataFile& f) {
+         write_file(p, valid_bmp(sheet_w(f) + 64, sheet_h(f) + 64, 16));
      },
      Named::if_unusable, 0},
     {"8-bit BMP",
-     [](const fs::path& p, const std::vector<char>&, const DataFile& f) {
-         write_bytes(p, valid_bmp(sheet_w(f), sheet_h(f), 8));
+     [](const fs::path& p, const std::string&, const DataFile& f) {
+         write_file(p, valid_bmp(sheet_w(f), sheet_h(f), 8));
      },
      Named::if_unusable, 0},
     {"24-bit BMP",
-     [](const fs::path& p, const std::vector<char>&, const DataFile& f) {
-         write_bytes(p, valid_bmp(sheet_w(f), sheet_h(f), 24));
+     [](const fs::path& p, const std::string&, const DataFile& f) {
+         write_file(p, valid_bmp(sheet_w(f), sheet_h(f), 24));
      },
      Named::if_unusable, 0},
     {"32-bit BMP",
-     [](const fs::path& p, const std::vector<char>&, const DataFile& f) {
-         write_bytes(p, valid_bmp(sheet_w(f), sheet_h(f), 32));
+     [](const fs::path& p, const std::string&, const DataFile& f) {
+         write_file(p, valid_bmp(sheet_w(f), sheet_h(f), 32));
      },
      Named::if_unusable, 0},
     {"random bytes",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) {
-         write_bytes(p, random_bytes(std::max<size_t>(g.size(), 4096), 7));
+     [](const fs::path& p, const std::string& g, const DataFile&) {
+         write_file(p, random_bytes(std::max<size_t>(g.size(), 4096), 7));
      },
      Named::yes, 0},
     {"random bytes behind a real signature",
-     [](const fs::path& p, const std::vector<char>& g, const DataFile&) {
-         std::vector<char> bytes = random_bytes(std::max<size_t>(g.size(), 4096), 11);
+     [](const fs::path& p, const std::string& g, const DataFile&) {
+         std::string bytes = random_bytes(std::max<size_t>(g.size(), 4096), 11);
          std::copy(g.begin(), g.begin() + std::min<size_t>(4, g.size()), bytes.begin());
-         write_bytes(p, bytes);
+         write_file(p, bytes);
      },
      Named::if_unusable, 4},
     {"a directory",
-     [](const fs::path& p, const std::vector<char>&, const DataFile&) {
+     [](const fs::path& p, const std::string&, const DataFile&) {
          fs::remove(p);
          fs::create_directory(p);
      },
@@ -197,17 +183,11 @@ std::string trace_text(const std::vector<nlohmann::json>& trace)
     return out.str();
 }
 
+// A copy of the real velodat/ in a scratch folder, for one file to be damaged.
 struct DataDir {
-    fs::path root;
-    DataDir()
-    {
-        char name[] = "/tmp/velo-data-files-XXXXXX";
-        root = mkdtemp(name);
-        fs::copy(fs::path(VELO_SOURCE_DIR) / "velodat", root / "velodat", fs::copy_options::recursive);
-    }
-    ~DataDir() { fs::remove_all(root); }
-    DataDir(const DataDir&) = delete;
-    DataDir& operator=(const DataDir&) = delete;
+    ScratchDir scratch{"velo-data-files"};
+    fs::path root = scratch.path;
+    DataDir() { fs::copy(fs::path(VELO_SOURCE_DIR) / "velodat", root / "velodat", fs::copy_options::recursive); }
 };
 
 } // namespace
@@ -227,7 +207,7 @@ TEST(robustness_data_files, every_damaged_file_is_named_and_play_goes_on_unchang
 
     for (const DataFile& f : DATA_FILES) {
         const fs::path real = fs::path(VELO_SOURCE_DIR) / "velodat" / f.name;
-        const std::vector<char> good_bytes = read_bytes(real);
+        const std::string good_bytes = read_file(real);
         for (const Damage& d : DAMAGES) {
             if (good_bytes.size() < d.needs_bytes)
                 continue;

@@ -2,13 +2,12 @@
 // plays on silently and exactly as with one; with no video it takes the
 // start-up failure path.
 #include "child_process.h"
+#include "platform/startup.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -22,38 +21,17 @@ namespace {
 const EnvList NO_AUDIO_DEVICE = {{"SDL_AUDIODRIVER", "disk"},
                                  {"SDL_DISKAUDIOFILE", "/nonexistent-velo-folder/sound.raw"}};
 
-struct ChildRun {
-    int status = -1;
-    std::string trace;
-    std::string stderr_text;
-};
-
-// Runs `program` with `args` from a scratch folder, SDL's dummy drivers
-// unless `env` says otherwise; gives up after a minute.
-ChildRun run_in_scratch(const char* program, std::vector<std::string> args, const EnvList& env,
-                        const std::string& script = "")
-{
-    ScratchDir scratch("velo-devices-test");
-    std::ofstream(scratch.path + "/script.txt") << script;
-    ChildSetup setup;
-    setup.dir = scratch.path;
-    setup.stderr_path = scratch.path + "/stderr.txt";
-    setup.env = env;
-    setup.give_up_seconds = 60;
-    args.insert(args.begin(), program);
-    const ChildExit exit = run_child(program, args, setup);
-    EXPECT_FALSE(exit.given_up) << program << " did not end";
-    ChildRun run;
-    run.status = exit.status;
-    run.trace = read_file(scratch.path + "/trace.jsonl");
-    run.stderr_text = read_file(setup.stderr_path);
-    return run;
-}
-
+// Runs velo-replay on `script` with the data of `data`, SDL's dummy drivers
+// unless `env` says otherwise; the trace comes on standard output.
 ChildRun replay(const std::string& script, const EnvList& env, const std::string& data = VELO_SOURCE_DIR)
 {
-    return run_in_scratch(VELO_REPLAY_PATH, {"--data", data, "--trace", "trace.jsonl", "script.txt"}, env,
-                          script);
+    ChildSetup setup;
+    setup.stdin_text = script;
+    setup.env = env;
+    setup.give_up_seconds = 60;
+    const ChildRun run = run_child(VELO_REPLAY_PATH, {"--data", data, "-"}, setup);
+    EXPECT_FALSE(run.given_up) << "velo-replay did not end";
+    return run;
 }
 
 // Digs, gold, a give-up, the volume keys and a second title pass: every
@@ -73,16 +51,16 @@ TEST(robustness_devices, without_an_audio_device_the_game_plays_on_silently_and_
     fs::copy(fs::path(VELO_SOURCE_DIR) / "velodat", data / "velodat", fs::copy_options::recursive);
     fs::remove(data / "velodat" / "dig.wav");
 
-    ChildRun with_sound = replay(SOUND_SCRIPT, {}, data);
-    ASSERT_EQ(with_sound.status, 0) << with_sound.stderr_text;
-    ASSERT_NE(with_sound.trace.find("\"ev\":\"sfx\""), std::string::npos);
-    ASSERT_NE(with_sound.trace.find("\"ev\":\"end\""), std::string::npos);
-    ASSERT_NE(with_sound.stderr_text.find("velodat/dig.wav"), std::string::npos) << with_sound.stderr_text;
+    const ChildRun with_sound = replay(SOUND_SCRIPT, {}, data);
+    ASSERT_EQ(with_sound.status, 0) << with_sound.err;
+    ASSERT_NE(with_sound.out.find("\"ev\":\"sfx\""), std::string::npos);
+    ASSERT_NE(with_sound.out.find("\"ev\":\"end\""), std::string::npos);
+    ASSERT_NE(with_sound.err.find("velodat/dig.wav"), std::string::npos) << with_sound.err;
 
-    ChildRun silent = replay(SOUND_SCRIPT, NO_AUDIO_DEVICE, data);
-    EXPECT_EQ(silent.status, 0) << silent.stderr_text;
-    EXPECT_EQ(silent.trace, with_sound.trace) << silent.stderr_text;
-    EXPECT_EQ(silent.stderr_text.find("velodat/dig.wav"), std::string::npos) << silent.stderr_text;
+    const ChildRun silent = replay(SOUND_SCRIPT, NO_AUDIO_DEVICE, data);
+    EXPECT_EQ(silent.status, 0) << silent.err;
+    EXPECT_EQ(silent.out, with_sound.out) << silent.err;
+    EXPECT_EQ(silent.err.find("velodat/dig.wav"), std::string::npos) << silent.err;
 }
 
 TEST(robustness_devices, without_video_start_up_fails_cleanly_with_or_without_sound)
@@ -92,18 +70,21 @@ TEST(robustness_devices, without_video_start_up_fails_cleanly_with_or_without_so
         EnvList env = audio;
         env.push_back({"SDL_VIDEODRIVER", "no-such-video"});
 
-        ChildRun tool = replay("START\n100 RIGHT\n", env);
-        EXPECT_EQ(tool.status, 1) << tool.stderr_text;
-        EXPECT_EQ(tool.trace, "{\"ev\":\"startup_failed\"}\n");
+        const ChildRun tool = replay("START\n100 RIGHT\n", env);
+        EXPECT_EQ(tool.status, 1) << tool.err;
+        EXPECT_EQ(tool.out, "{\"ev\":\"startup_failed\"}\n");
 
-        if (access("/usr/gp2x/gp2xmenu", X_OK) == 0)
+        if (access(LAUNCHER_PATH, X_OK) == 0)
             continue; // a real launcher would be started
-        ChildRun game = run_in_scratch(VELO_GAME_PATH, {}, env);
-        EXPECT_EQ(game.status, 1) << game.stderr_text;
-        std::istringstream lines(game.stderr_text);
-        std::string line, last;
-        while (std::getline(lines, line))
-            last = line;
-        EXPECT_NE(last.find("start-up failed"), std::string::npos) << game.stderr_text;
+        const ScratchDir scratch("velo-devices-test");
+        ChildSetup setup;
+        setup.dir = scratch.path;
+        setup.env = env;
+        setup.give_up_seconds = 60;
+        const ChildRun game = run_child(VELO_GAME_PATH, {}, setup);
+        EXPECT_EQ(game.status, 1) << game.err;
+        const std::vector<std::string> lines = lines_of(game.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("start-up failed"), std::string::npos) << game.err;
     }
 }

@@ -2,13 +2,12 @@
 // once found a fault, or cover a path, keep doing so without clang.
 #include "../fuzz/script_promises.h"
 #include "../fuzz/text_input.h"
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,6 @@ std::vector<fs::path> corpus(const char* target)
     return files;
 }
 
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 TEST(robustness_fuzz_corpus, script_parser_keeps_its_promises_on_every_corpus_input)
@@ -39,7 +32,7 @@ TEST(robustness_fuzz_corpus, script_parser_keeps_its_promises_on_every_corpus_in
     std::vector<fs::path> files = corpus("script");
     ASSERT_FALSE(files.empty());
     for (const fs::path& f : files)
-        EXPECT_EQ(broken_script_promise(read_all(f)), "") << f.filename();
+        EXPECT_EQ(broken_script_promise(read_file(f)), "") << f.filename();
 }
 
 TEST(robustness_fuzz_corpus, draw_text_stays_in_bounds_on_every_corpus_input)
@@ -48,7 +41,7 @@ TEST(robustness_fuzz_corpus, draw_text_stays_in_bounds_on_every_corpus_input)
     ASSERT_FALSE(files.empty());
     for (const fs::path& f : files) {
         SCOPED_TRACE(f.filename().string());
-        const std::string bytes = read_all(f);
+        const std::string bytes = read_file(f);
         draw_fuzz_text(decode_fuzz_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
 }

@@ -587,26 +587,9 @@ TEST(rules_guards, draws_come_in_step_then_separation_order)
     EXPECT_EQ(game_rand(), d[5]) << "heading, nudge, heading, nudge, nudge";
 }
 
-// Tile-sheet cell n is filled with the raw pixel value CELL_MARK + n.
-constexpr uint16_t CELL_MARK = 0x100;
-
-uint16_t drawn_at(int col, int row)
-{
-    return pixel16(screen, col * CELL_PX, row * CELL_PX);
-}
-
 TEST(rules_guards, nudged_guard_is_drawn_at_each_cell_it_held_in_the_frame)
 {
-    HandleSwap handles;
-    SurfacePtr test_screen = make_surface16(SCREEN_W, SCREEN_H);
-    SurfacePtr tiles = make_surface16(TILE_SHEET_MIN_W, TILE_SHEET_MIN_H);
-    screen = test_screen.get();
-    tile_sheet = tiles.get();
-    fill16(screen, 0);
-    for (int x = 0; x < TILE_SHEET_MIN_W; ++x)
-        for (int y = 0; y < TILE_SHEET_MIN_H; ++y)
-            set_pixel16(tile_sheet, x, y, static_cast<uint16_t>(CELL_MARK + x / CELL_PX));
-
+    NumberedTiles drawn;
     GameState s = make_state(TILE_STONE, 5, 5, {"......", "111111"});
     park_guards(s);
     for (int g = 0; g < 2; ++g) {
@@ -621,15 +604,15 @@ TEST(rules_guards, nudged_guard_is_drawn_at_each_cell_it_held_in_the_frame)
     seed_where(1, [](const std::vector<int>& d) { return d[0] % 5 == 4; });
     separate_guards(s);
     ASSERT_EQ(s.guards[1].col, 8);
-    EXPECT_EQ(drawn_at(8, 5), CELL_MARK + SPR_GUARD_LEFT) << "drawn right after the nudge";
-    EXPECT_EQ(drawn_at(7, 5), 0) << "guard a is not drawn by the pass";
+    EXPECT_EQ(drawn.cell_drawn_at(8, 5), SPR_GUARD_LEFT) << "drawn right after the nudge";
+    EXPECT_EQ(drawn.cell_drawn_at(7, 5), NO_CELL) << "guard a is not drawn by the pass";
 
     step_guard(s, 1);
     ASSERT_EQ(s.guards[1].col, 7);
     draw_guards(s);
-    EXPECT_EQ(drawn_at(8, 5), CELL_MARK + SPR_GUARD_LEFT) << "the earlier draw stays in the frame";
-    EXPECT_EQ(drawn_at(7, 5), CELL_MARK + SPR_GUARD_LEFT) << "guard 1 is drawn over guard 0";
-    EXPECT_EQ(drawn_at(s.guards[2].col, s.guards[2].row), CELL_MARK + s.guards[2].sprite);
+    EXPECT_EQ(drawn.cell_drawn_at(8, 5), SPR_GUARD_LEFT) << "the earlier draw stays in the frame";
+    EXPECT_EQ(drawn.cell_drawn_at(7, 5), SPR_GUARD_LEFT) << "guard 1 is drawn over guard 0";
+    EXPECT_EQ(drawn.cell_drawn_at(s.guards[2].col, s.guards[2].row), s.guards[2].sprite);
 }
 
 TEST(rules_guards, guards_never_write_the_map_and_stay_inside_it)

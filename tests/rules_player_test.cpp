@@ -271,23 +271,15 @@ TEST(rules_player, gold_passed_over_with_left_and_right_together_stays)
 
 TEST(rules_player, player_is_drawn_with_his_sprite_at_his_final_cell)
 {
-    HandleSwap handles;
-    SurfacePtr test_screen = make_surface16(SCREEN_W, SCREEN_H);
-    SurfacePtr tiles = make_surface16(TILE_SHEET_MIN_W, TILE_SHEET_MIN_H);
-    screen = test_screen.get();
-    tile_sheet = tiles.get();
-    fill16(screen, 0);
-    for (int x = 0; x < TILE_SHEET_MIN_W; ++x)
-        for (int y = 0; y < TILE_SHEET_MIN_H; ++y)
-            set_pixel16(tile_sheet, x, y, static_cast<uint16_t>(0x100 + x / CELL_PX));
+    NumberedTiles drawn;
     GameState s = make_state(TILE_STONE, 0, 0, {});
     s.player_col = 29;
     s.player_row = 29;
     s.player_sprite = SPR_PLAYER_LEFT;
     draw_player(s);
-    EXPECT_EQ(pixel16(screen, 232, 232), 0x100 + SPR_PLAYER_LEFT);
-    EXPECT_EQ(pixel16(screen, 239, 239), 0x100 + SPR_PLAYER_LEFT);
-    EXPECT_EQ(pixel16(screen, 231, 232), 0);
+    EXPECT_EQ(drawn.cell_drawn_at(29, 29), SPR_PLAYER_LEFT);
+    EXPECT_EQ(drawn.cell_drawn_at(28, 29), NO_CELL);
+    EXPECT_EQ(drawn.cell_drawn_at(29, 28), NO_CELL);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The start-up failure path, run in the real game binary as a child process.
 #include "child_process.h"
 #include "platform/sheets.h"
+#include "platform/startup.h"
 #include "test_surfaces.h"
 
 #include <SDL.h>
@@ -8,10 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,20 +19,17 @@ namespace {
 
 const char* const SHEET_FILES[] = {"velodat/fontn.dat", "velodat/chr.chr", "velodat/logo.chr", "velodat/bg.chr"};
 
-// A scratch folder to start the game in, holding a stand-in launcher that
-// leaves a mark if anything runs it.
+// A scratch folder to start the game in, holding a stand-in launcher, on
+// PATH under the launcher's own name, that leaves a mark if anything runs it.
 struct StartFolder {
-    fs::path dir;
+    ScratchDir scratch{"velo-startup-test"};
+    fs::path dir = scratch.path;
     StartFolder()
     {
-        char name[] = "/tmp/velo-startup-test-XXXXXX";
-        dir = mkdtemp(name);
-        std::ofstream(dir / "gp2xmenu") << "#!/bin/sh\ntouch '" << (dir / "launcher-ran").string() << "'\n";
-        chmod((dir / "gp2xmenu").c_str(), 0755);
+        const fs::path stand_in = dir / fs::path(LAUNCHER_PATH).filename();
+        write_file(stand_in, "#!/bin/sh\ntouch '" + (dir / "launcher-ran").string() + "'\n");
+        fs::permissions(stand_in, fs::perms::owner_all);
     }
-    ~StartFolder() { fs::remove_all(dir); }
-    StartFolder(const StartFolder&) = delete;
-    StartFolder& operator=(const StartFolder&) = delete;
 
     bool launcher_ran() const { return fs::exists(dir / "launcher-ran"); }
 
@@ -54,46 +49,25 @@ struct StartFolder {
     }
 };
 
-struct GameExit {
-    bool exited = false;  // false: killed by a signal, or did not end
-    int status = -1;
-    std::vector<std::string> stderr_lines;
-};
-
-GameExit run_game_in(const fs::path& dir, const char* video_driver, const char* audio_driver)
+// Starts the game in `dir`, with the stand-in launcher first on PATH.
+ChildRun run_game_in(const fs::path& dir, const char* video_driver, const char* audio_driver)
 {
     ChildSetup setup;
     setup.dir = dir.string();
-    setup.stderr_path = (dir / "stderr.txt").string();
     const char* path = std::getenv("PATH");
     setup.env = {{"SDL_VIDEODRIVER", video_driver},
                  {"SDL_AUDIODRIVER", audio_driver},
                  {"PATH", dir.string() + ":" + (path ? path : "/usr/bin:/bin")}};
     // A start that succeeds never ends; the failure path ends in well under this.
     setup.give_up_seconds = 60;
-    const ChildExit exit = run_child(VELO_GAME_PATH, {"velo"}, setup);
-    GameExit result;
-    if (exit.given_up) {
-        ADD_FAILURE() << "the game did not end";
-        return result;
-    }
-    result.exited = exit.exited;
-    result.status = exit.status;
-    result.stderr_lines = lines_of(read_file(setup.stderr_path));
-    return result;
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::ostringstream out;
-    for (const std::string& l : lines)
-        out << l << '\n';
-    return out.str();
+    const ChildRun run = run_child(VELO_GAME_PATH, {}, setup);
+    EXPECT_FALSE(run.given_up) << "the game did not end";
+    return run;
 }
 
 bool real_launcher_present()
 {
-    return access("/usr/gp2x/gp2xmenu", X_OK) == 0;
+    return access(LAUNCHER_PATH, X_OK) == 0;
 }
 
 } // namespace
@@ -108,11 +82,12 @@ TEST(startup, failed_video_exits_1_with_one_line_and_runs_no_launcher_from_here)
         SCOPED_TRACE(std::string("audio driver ") + audio);
         StartFolder folder;
         folder.add_sheets();
-        GameExit run = run_game_in(folder.dir, "no-such-video", audio);
-        EXPECT_TRUE(run.exited) << "status " << run.status << "\n" << joined(run.stderr_lines);
+        const ChildRun run = run_game_in(folder.dir, "no-such-video", audio);
+        EXPECT_TRUE(run.exited) << "status " << run.status << "\n" << run.err;
         EXPECT_EQ(run.status, 1);
-        ASSERT_EQ(run.stderr_lines.size(), 1u) << joined(run.stderr_lines);
-        EXPECT_NE(run.stderr_lines[0].find("SDL_Init"), std::string::npos) << run.stderr_lines[0];
+        const std::vector<std::string> lines = lines_of(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find("SDL_Init"), std::string::npos) << lines[0];
         EXPECT_FALSE(folder.launcher_ran());
     }
 }
@@ -122,16 +97,17 @@ TEST(startup, failure_path_names_each_missing_data_file_on_its_own_line)
     if (real_launcher_present())
         GTEST_SKIP() << "a real launcher would be started";
     StartFolder folder;
-    GameExit run = run_game_in(folder.dir, "no-such-video", "dummy");
+    const ChildRun run = run_game_in(folder.dir, "no-such-video", "dummy");
     EXPECT_TRUE(run.exited) << "status " << run.status;
     EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = lines_of(run.err);
     for (const char* file : SHEET_FILES) {
         int lines_naming = 0;
-        for (const std::string& line : run.stderr_lines)
+        for (const std::string& line : lines)
             lines_naming += line.find(file) != std::string::npos;
-        EXPECT_EQ(lines_naming, 1) << file << " in:\n" << joined(run.stderr_lines);
+        EXPECT_EQ(lines_naming, 1) << file << " in:\n" << run.err;
     }
-    ASSERT_FALSE(run.stderr_lines.empty());
-    EXPECT_NE(run.stderr_lines.back().find("SDL_Init"), std::string::npos) << joined(run.stderr_lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("SDL_Init"), std::string::npos) << run.err;
     EXPECT_FALSE(folder.launcher_ran());
 }

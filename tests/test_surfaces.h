@@ -65,3 +65,37 @@ struct HandleSwap {
     HandleSwap(const HandleSwap&) = delete;
     HandleSwap& operator=(const HandleSwap&) = delete;
 };
+
+// A test screen, and a tile sheet whose cell n is filled with TILE_MARK + n
+// (never the black key), so every drawn map cell tells which cell of the
+// sheet it was drawn from. The screen starts black.
+constexpr uint16_t TILE_MARK = 0x100;
+constexpr int NO_CELL = -1; // nothing drawn there, or pixels of different cells
+
+struct NumberedTiles {
+    HandleSwap handles;
+    SurfacePtr test_screen = make_surface16(SCREEN_W, SCREEN_H);
+    SurfacePtr tiles = make_surface16(TILE_SHEET_MIN_W, TILE_SHEET_MIN_H);
+
+    NumberedTiles()
+    {
+        for (int y = 0; y < tiles->h; ++y)
+            for (int x = 0; x < tiles->w; ++x)
+                set_pixel16(tiles.get(), x, y, uint16_t(TILE_MARK + x / CELL_PX_SHEET));
+        key_black16(tiles.get());
+        screen = test_screen.get();
+        tile_sheet = tiles.get();
+        fill16(screen, 0);
+    }
+
+    // The sheet cell that map cell (col, row) of the screen shows, or NO_CELL.
+    int cell_drawn_at(int col, int row) const
+    {
+        const uint16_t first = pixel16(screen, col * CELL_PX_SHEET, row * CELL_PX_SHEET);
+        for (int y = 0; y < CELL_PX_SHEET; ++y)
+            for (int x = 0; x < CELL_PX_SHEET; ++x)
+                if (pixel16(screen, col * CELL_PX_SHEET + x, row * CELL_PX_SHEET + y) != first)
+                    return NO_CELL;
+        return first < TILE_MARK ? NO_CELL : first - TILE_MARK;
+    }
+};

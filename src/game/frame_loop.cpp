@@ -10,8 +10,6 @@
 #include "rules/holes.h"
 #include "rules/player.h"
 
-constexpr int FRAME_COUNT_WRAP = 100;
-
 void run_level_loop(GameState& s)
 {
     do {

@@ -1,0 +1,27 @@
+// Files for the tests: a scratch folder that cleans up after itself, and
+// whole files read and written in one call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fresh folder under /tmp, removed with everything in it when this goes,
+// so a failed assertion leaves nothing behind either.
+struct ScratchDir {
+    std::string path;
+    explicit ScratchDir(const std::string& stem);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // A path inside the folder.
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// The whole file as bytes, or "" if it cannot be read.
+std::string read_file(const std::string& path);
+
+// Writes `bytes` as the whole file; false if it cannot be written.
+bool write_file(const std::string& path, const std::string& bytes);
+
+std::vector<std::string> lines_of(const std::string& text);
