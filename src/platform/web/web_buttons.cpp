@@ -28,7 +28,7 @@ constexpr WebKeyBinding WEB_KEY_BINDINGS[] = {
     {"ArrowUp", BTN_UP},       {"ArrowDown", BTN_DOWN},       {"ArrowLeft", BTN_LEFT},
     {"ArrowRight", BTN_RIGHT}, {"KeyZ", BTN_A},               {"KeyX", BTN_B},
     {"Enter", BTN_START},      {"NumpadEnter", BTN_START},    {"Backspace", BTN_SELECT},
-    {"Escape", BTN_L},         {"Tab", BTN_R},                {"Equal", BTN_VOLUP},
+    {"Home", BTN_L},           {"End", BTN_R},                {"Equal", BTN_VOLUP},
     {"NumpadAdd", BTN_VOLUP},  {"Minus", BTN_VOLDOWN},        {"NumpadSubtract", BTN_VOLDOWN},
 };
 
