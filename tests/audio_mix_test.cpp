@@ -180,16 +180,15 @@ MixRun run_with_disk_audio(const std::string& script)
     const std::string trace = scratch.path + "/trace.jsonl";
     std::ofstream(scratch.path + "/script.txt") << script;
     ChildSetup setup;
-    setup.stderr_path = scratch.path + "/stderr.txt";
     setup.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}};
     setup.give_up_seconds = 120;
     MixRun run;
-    run.status = run_child(VELO_REPLAY_PATH,
-                           {"velo-replay", "--data", VELO_SOURCE_DIR, "--paced", "--trace", trace,
-                            scratch.path + "/script.txt"},
-                           setup)
-                     .status;
-    run.stderr_text = read_file(setup.stderr_path);
+    const ChildRun child = run_child(VELO_REPLAY_PATH,
+                                     {"--data", VELO_SOURCE_DIR, "--paced", "--trace", trace,
+                                      scratch.path + "/script.txt"},
+                                     setup);
+    run.status = child.status;
+    run.stderr_text = child.err;
     std::istringstream lines(read_file(trace));
     for (std::string line; std::getline(lines, line);)
         if (!line.empty())
