@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "child_emulator.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -72,7 +75,17 @@ bool redirect(const std::string& path, int fd, int flags)
 ChildExit run_child(const std::string& program, const std::vector<std::string>& argv,
                     const ChildSetup& setup)
 {
-    std::vector<std::string> args = argv, env = child_environment(setup.env);
+    std::vector<std::string> args, env = child_environment(setup.env);
+    std::string file = program;
+    if (CHILD_EMULATOR[0]) {
+        file = CHILD_EMULATOR[0];
+        args.assign(CHILD_EMULATOR, CHILD_EMULATOR + std::size(CHILD_EMULATOR) - 1);
+        // qemu's way to keep the program's own argv[0].
+        args.insert(args.end(), {"-0", argv.empty() ? program : argv[0], program});
+        args.insert(args.end(), argv.empty() ? argv.end() : argv.begin() + 1, argv.end());
+    } else {
+        args = argv;
+    }
     std::vector<char*> arg_pointers = pointers(args), env_pointers = pointers(env);
     const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
     int pipe_fds[2] = {-1, -1};
@@ -89,7 +102,7 @@ ChildExit run_child(const std::string& program, const std::vector<std::string>& 
             !redirect(setup.stdin_path, STDIN_FILENO, O_RDONLY) || !out_ok ||
             !redirect(setup.stderr_path, STDERR_FILENO, write_flags))
             _exit(127);
-        execve(program.c_str(), arg_pointers.data(), env_pointers.data());
+        execve(file.c_str(), arg_pointers.data(), env_pointers.data());
         _exit(127);
     }
     if (setup.on_stdout) {
