@@ -20,6 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${VELO_SYSROOT}")
 set(ENV{PKG_CONFIG_LIBDIR} "${VELO_SYSROOT}/usr/lib/${VELO_CROSS_TRIPLET}/pkgconfig:${VELO_SYSROOT}/usr/share/pkgconfig")
 
-# The libraries that SDL and the mixer need in turn are found here at link time.
+# The libraries that SDL and the mixer need in turn are found here at link
+# time; at run time they are the target's own, so no path of this machine
+# goes into the programs.
+set(VELO_SYSROOT_LIBS "${VELO_SYSROOT}/usr/lib/${VELO_CROSS_TRIPLET}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-Wl,-rpath-link,${VELO_SYSROOT}/usr/lib/${VELO_CROSS_TRIPLET}:${VELO_SYSROOT}/lib/${VELO_CROSS_TRIPLET}")
+  "-Wl,-rpath-link,${VELO_SYSROOT_LIBS}:${VELO_SYSROOT_LIBS}/pulseaudio:${VELO_SYSROOT}/lib/${VELO_CROSS_TRIPLET}")
+set(CMAKE_SKIP_RPATH ON)

@@ -23,7 +23,9 @@ debs="$cross/debs-$arch"
 # those would bring the other architecture's C library headers along.
 dev_packages=(libsdl1.2-compat-dev libsdl-mixer1.2-dev libgtest-dev nlohmann-json3-dev)
 # What the programs load at run time, followed to every library it needs
-# (not to programs, data or the alternatives among sound fonts).
+# (not to programs, data or the alternatives among sound fonts). The
+# original SDL 1.2 is one of the alternatives the mixer accepts; it would
+# take the place of the compatibility layer that the native build uses.
 run_packages=(libc6 libstdc++6 libgcc-s1 libsdl1.2-compat libsdl1.2-compat-shim libsdl-mixer1.2 libsdl2-2.0-0)
 
 # apt with a state of its own: the system's package lists and its set of
@@ -40,7 +42,7 @@ apt-get "${apt_options[@]}" update -qq
 
 closure="$(apt-cache "${apt_options[@]}" depends --recurse --no-recommends --no-suggests \
     --no-conflicts --no-breaks --no-replaces --no-enhances "${run_packages[@]}" |
-    grep -v '^[ <]' | sed 's/:.*//' | grep '^lib' | sort -u)"
+    grep -v '^[ <]' | sed 's/:.*//' | grep -E '^(lib|zlib1g$)' | grep -vx libsdl1.2debian | sort -u)"
 wanted=$( (printf '%s\n' "${dev_packages[@]}"; printf '%s\n' "$closure") | sort -u)
 
 versions="$(apt-cache "${apt_options[@]}" show --no-all-versions $wanted |
@@ -58,4 +60,9 @@ for deb in "$debs"/*.deb; do
     dpkg-deb -x "$deb" "$sysroot"
 done
 rm -rf "$debs"
+sdl="$(readlink -f "$sysroot/usr/lib/"*-linux-gnu*/libSDL-1.2.so.0)"
+case "$sdl" in
+    */sdl12-compat/*) ;;
+    *) echo "SDL 1.2 in $sysroot is not the compatibility layer: $sdl" >&2; exit 1 ;;
+esac
 echo "$versions" > "$sysroot/.packages"
