@@ -73,19 +73,6 @@ Held buttons(std::vector<int> b)
     return h;
 }
 
-Held hat(uint8_t position, std::vector<std::pair<int, int16_t>> axes = {})
-{
-    Held h;
-    h.hat = position;
-    h.axes = std::move(axes);
-    return h;
-}
-
-Held axes(std::vector<std::pair<int, int16_t>> a)
-{
-    return hat(SDL_HAT_CENTERED, std::move(a));
-}
-
 // SDL up with the dummy drivers and one virtual joystick, which the game
 // opens as joystick 0 as it does at every title pass. SDL 1.2's joystick
 // list is taken when its subsystem starts, so the joystick is attached
@@ -202,6 +189,23 @@ TEST_F(VirtualJoystick, handheld_buttons_past_the_games_count_read_nothing)
 }
 
 #else
+
+namespace {
+
+Held hat(uint8_t position, std::vector<std::pair<int, int16_t>> axes = {})
+{
+    Held h;
+    h.hat = position;
+    h.axes = std::move(axes);
+    return h;
+}
+
+Held axes(std::vector<std::pair<int, int16_t>> a)
+{
+    return hat(SDL_HAT_CENTERED, std::move(a));
+}
+
+} // namespace
 
 // A desktop pad: face, shoulder and menu buttons in the usual order, a hat,
 // a left stick (axes 0 and 1) and a right stick that the game ignores.
