@@ -2,7 +2,10 @@
 # Builds the game and runs every test: once plainly (the `test` preset), once
 # under AddressSanitizer and UndefinedBehaviorSanitizer with char unsigned,
 # as on ARM (the `asan` preset). Warnings are errors in both. Between the
-# two, the web build is checked against the plain one.
+# two, the web build is checked against the plain one. Then, on 32-bit ARM
+# under qemu: the replays give the same traces and screenshots as here, and
+# the handheld build passes its tests (tools/test-cross.sh runs the ARM
+# builds' whole suites).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-packages.sh packages-build.txt packages-test.txt packages-assets.txt \
@@ -17,3 +20,10 @@ run_preset() {
 run_preset test
 tests/web/run.sh build-test/velo-replay
 run_preset asan
+bash tools/prepare-cross.sh armhf
+cmake --preset armhf >/dev/null
+cmake --build --preset armhf --target velo-replay
+bash tools/check-sameness.sh armhf
+cmake --preset gp2x-armhf >/dev/null
+cmake --build --preset gp2x-armhf
+ctest --preset gp2x-armhf

@@ -1,11 +1,14 @@
 #include "child_process.h"
 
+#include "child_emulator.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
 #include <sys/wait.h>
 #include <thread>
@@ -58,7 +61,17 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
     const std::string in_path = streams / "stdin", out_path = streams / "stdout", err_path = streams / "stderr";
     if (!write_file(in_path, setup.stdin_text))
         return result;
-    std::vector<std::string> argv = {program.substr(program.rfind('/') + 1)};
+    const std::string argv0 = program.substr(program.rfind('/') + 1);
+    std::vector<std::string> argv;
+    std::string file = program;
+    if (CHILD_EMULATOR[0]) {
+        file = CHILD_EMULATOR[0];
+        argv.assign(CHILD_EMULATOR, CHILD_EMULATOR + std::size(CHILD_EMULATOR) - 1);
+        // qemu's way to keep the program's own argv[0].
+        argv.insert(argv.end(), {"-0", argv0, program});
+    } else {
+        argv = {argv0};
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> env = child_environment(setup.env);
     std::vector<char*> arg_pointers = pointers(argv), env_pointers = pointers(env);
@@ -77,7 +90,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
             !redirect(in_path, STDIN_FILENO, O_RDONLY) || !out_ok ||
             !redirect(err_path, STDERR_FILENO, write_flags))
             _exit(127);
-        execve(program.c_str(), arg_pointers.data(), env_pointers.data());
+        execve(file.c_str(), arg_pointers.data(), env_pointers.data());
         _exit(127);
     }
     if (setup.on_stdout) {

@@ -1,0 +1,88 @@
+#!/bin/bash
+# Plays the same scripts with the native velo-replay and with the one built
+# for ARCH (armhf or arm64, under qemu) and checks that the traces and the
+# screenshots are byte for byte the same. The scripts: the end-to-end
+# replays, the benchmark's, and a few long random ones. Prints a table;
+# exits 1 if anything differs.
+#   tools/check-sameness.sh ARCH [NATIVE_BUILD_DIR] [CROSS_BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+arch="${1:-}"
+case "$arch" in
+    armhf) qemu=qemu-arm-static ;;
+    arm64) qemu=qemu-aarch64-static ;;
+    *) echo "usage: $0 armhf|arm64 [NATIVE_BUILD_DIR] [CROSS_BUILD_DIR]" >&2; exit 2 ;;
+esac
+native="${2:-$root/build-test}/velo-replay"
+cross="${3:-$root/build-cross/$arch}/velo-replay"
+sysroot="$root/build-cross/sysroot-$arch"
+for program in "$native" "$cross"; do
+    [ -x "$program" ] || { echo "$program is not built" >&2; exit 1; }
+done
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+work="$root/build-cross/sameness-$arch"
+rm -rf "$work"
+mkdir -p "$work/scripts" "$work/native" "$work/$arch"
+
+# Random play in the manner of the long-play test, from a generator of its
+# own so that any awk writes the same script for a seed.
+random_script() {
+    awk -v seed="$1" -v polls="$2" -v cleared="$root/tests/replays/clear_level_1.txt" '
+    function below(n) { state = (state * 48271) % 2147483647; return state % n }
+    BEGIN {
+        state = seed * 7919 + 1
+        split("34 16 10 12 6 4 3 1 1", weight, " ")
+        choices[1] = "LEFT|RIGHT|UP|DOWN"; len[1] = 40
+        choices[2] = "LEFT A|LEFT B|RIGHT A|RIGHT B|DOWN A|UP B"; len[2] = 8
+        choices[3] = "A|B|A B"; len[3] = 4
+        choices[4] = "-"; len[4] = 60
+        choices[5] = "START|START RIGHT"; len[5] = 3
+        choices[6] = "VOLUP|VOLDOWN|VOLUP VOLDOWN|VOLDOWN LEFT"; len[6] = 30
+        choices[7] = "LEFT RIGHT|UP DOWN|UP LEFT A|DOWN RIGHT B"; len[7] = 6
+        choices[8] = "SELECT|SELECT A"; len[8] = 2
+        choices[9] = "L|R|L R"; len[9] = 2
+        for (g = 1; g <= 9; ++g) total += weight[g]
+        print "# random play, seed " seed
+        if (seed % 2)
+            while ((getline line < cleared) > 0) print line
+        print 1 + below(5) " -"
+        print "START"
+        for (used = 0; used < polls; used += n) {
+            pick = below(total)
+            for (g = 1; pick >= weight[g]; ++g) pick -= weight[g]
+            k = split(choices[g], c, "|")
+            n = 1 + below(len[g])
+            print n " " c[1 + below(k)]
+        }
+    }'
+}
+
+cp "$root"/tests/replays/*.txt "$root"/bench/*.txt "$work/scripts/"
+for seed in 1 2 3; do
+    random_script "$seed" 6000 > "$work/scripts/random_$seed.txt"
+done
+
+# Runs one velo-replay on a script; its trace and shots go to the folder.
+play() {
+    local out="$3/$(basename "$2" .txt)"
+    "${@:4}" "$1" --data "$root" --trace "$out.jsonl" --shot 20:"$out.20.bmp" \
+        --shot end:"$out.end.bmp" "$2" 2> "$out.stderr"
+}
+
+printf '%-22s %7s %8s  %-16s  %-8s %s\n' script frames records "native trace" "$arch" shots
+status=0
+for script in "$work"/scripts/*.txt; do
+    name="$(basename "$script" .txt)"
+    play "$native" "$script" "$work/native" || { echo "$name: native run failed" >&2; status=1; continue; }
+    play "$cross" "$script" "$work/$arch" "$qemu" -L "$sysroot" || true
+    if cmp -s "$work/native/$name.jsonl" "$work/$arch/$name.jsonl"; then trace=same; else trace=DIFFERS; status=1; fi
+    shots=same
+    for shot in 20 end; do
+        cmp -s "$work/native/$name.$shot.bmp" "$work/$arch/$name.$shot.bmp" || { shots=DIFFER; status=1; }
+    done
+    printf '%-22s %7s %8s  %-16s  %-8s %s\n' "$name" \
+        "$(grep -c '"ev":"frame"' "$work/native/$name.jsonl")" "$(wc -l < "$work/native/$name.jsonl")" \
+        "$(sha256sum "$work/native/$name.jsonl" | cut -c1-16)" "$trace" "$shots"
+done
+exit $status
