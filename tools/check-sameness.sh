@@ -66,7 +66,7 @@ done
 # Runs one velo-replay on a script; its trace and shots go to the folder.
 play() {
     local out="$3/$(basename "$2" .txt)"
-    "${@:4}" "$1" --data "$root" --trace "$out.jsonl" --shot 20:"$out.20.bmp" \
+    "${@:4}" "$1" --data "$root" --trace "$out.jsonl" --shot 1:"$out.1.bmp" \
         --shot end:"$out.end.bmp" "$2" 2> "$out.stderr"
 }
 
@@ -78,7 +78,7 @@ for script in "$work"/scripts/*.txt; do
     play "$cross" "$script" "$work/$arch" "$qemu" -L "$sysroot" || true
     if cmp -s "$work/native/$name.jsonl" "$work/$arch/$name.jsonl"; then trace=same; else trace=DIFFERS; status=1; fi
     shots=same
-    for shot in 20 end; do
+    for shot in 1 end; do
         cmp -s "$work/native/$name.$shot.bmp" "$work/$arch/$name.$shot.bmp" || { shots=DIFFER; status=1; }
     done
     printf '%-22s %7s %8s  %-16s  %-8s %s\n' "$name" \
