@@ -69,9 +69,9 @@ failures=0
 runs=0
 times=()
 ways=(button alt+F4 TERM INT)
-for spec in "$@"; do
-    stage=${spec%%:*}
-    count=${spec#*:}
+for stage_count in "$@"; do
+    stage=${stage_count%%:*}
+    count=${stage_count#*:}
     for i in $(seq "$count"); do
         way=${ways[$(( (runs + RANDOM) % 4 ))]}
         runs=$((runs + 1))
