@@ -92,11 +92,11 @@ static void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes)
 
 // BI_BITFIELDS with the 5/6/5 masks, so SDL's loader hands the game a
 // 16-bit surface in the screen's own layout.
-std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* what)
+// The file and information headers of a bottom-up BMP whose pixel rows
+// take `data` bytes after `header` bytes of headers.
+static std::vector<uint8_t> bmp_headers(const Image& img, uint32_t header, uint32_t bits,
+                                        uint32_t compression, uint32_t data)
 {
-    const uint32_t header = 14 + 40 + 12;
-    const uint32_t stride = (static_cast<uint32_t>(img.w) * 2 + 3) & ~3u;
-    const uint32_t data = stride * img.h;
     std::vector<uint8_t> out;
     out.reserve(header + data);
     out.push_back('B');
@@ -108,13 +108,22 @@ std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* wha
     put_le(out, img.w, 4);
     put_le(out, img.h, 4);     // positive: rows stored bottom-up
     put_le(out, 1, 2);
-    put_le(out, 16, 2);
-    put_le(out, 3, 4);         // BI_BITFIELDS
+    put_le(out, bits, 2);
+    put_le(out, compression, 4);
     put_le(out, data, 4);
     put_le(out, 2835, 4);
     put_le(out, 2835, 4);
     put_le(out, 0, 4);
     put_le(out, 0, 4);
+    return out;
+}
+
+std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* what)
+{
+    const uint32_t header = 14 + 40 + 12;
+    const uint32_t stride = (static_cast<uint32_t>(img.w) * 2 + 3) & ~3u;
+    const uint32_t data = stride * img.h;
+    std::vector<uint8_t> out = bmp_headers(img, header, 16, 3 /* BI_BITFIELDS */, data);
     put_le(out, 0xF800, 4);
     put_le(out, 0x07E0, 4);
     put_le(out, 0x001F, 4);
@@ -148,24 +157,7 @@ std::vector<uint8_t> encode_bmp24(const Image& img, uint32_t key_as, const char*
     const uint32_t header = 14 + 40;
     const uint32_t stride = (static_cast<uint32_t>(img.w) * 3 + 3) & ~3u;
     const uint32_t data = stride * img.h;
-    std::vector<uint8_t> out;
-    out.reserve(header + data);
-    out.push_back('B');
-    out.push_back('M');
-    put_le(out, header + data, 4);
-    put_le(out, 0, 4);
-    put_le(out, header, 4);
-    put_le(out, 40, 4);
-    put_le(out, img.w, 4);
-    put_le(out, img.h, 4);     // positive: rows stored bottom-up
-    put_le(out, 1, 2);
-    put_le(out, 24, 2);
-    put_le(out, 0, 4);         // BI_RGB
-    put_le(out, data, 4);
-    put_le(out, 2835, 4);
-    put_le(out, 2835, 4);
-    put_le(out, 0, 4);
-    put_le(out, 0, 4);
+    std::vector<uint8_t> out = bmp_headers(img, header, 24, 0 /* BI_RGB */, data);
     for (int y = img.h - 1; y >= 0; --y) {
         for (int x = 0; x < img.w; ++x) {
             uint32_t c = get_px(img, x, y);
