@@ -64,7 +64,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
     const std::string argv0 = program.substr(program.rfind('/') + 1);
     std::vector<std::string> argv;
     std::string file = program;
-    if (CHILD_EMULATOR[0]) {
+    if (CHILD_EMULATOR[0] && !setup.host_program) {
         file = CHILD_EMULATOR[0];
         argv.assign(CHILD_EMULATOR, CHILD_EMULATOR + std::size(CHILD_EMULATOR) - 1);
         // qemu's way to keep the program's own argv[0].

@@ -16,6 +16,7 @@ struct ChildSetup {
     std::string stdin_text;  // given on standard input
     EnvList env;             // applied over SDL's dummy video and audio drivers
     int give_up_seconds = 0; // kill it after this long; 0 waits for it
+    bool host_program = false; // one of this machine's own tools: never emulated
     // When set, standard output comes to this through a pipe as it is
     // written, instead of into ChildRun::out; give_up_seconds then counts
     // from when the child closes it.

@@ -31,6 +31,7 @@ std::string sha256_of(const std::string& bytes)
 {
     ChildSetup setup;
     setup.stdin_text = bytes;
+    setup.host_program = true;
     const ChildRun run = run_child("/usr/bin/sha256sum", {}, setup);
     if (!run.exited || run.status != 0)
         return "sha256sum failed: " + run.err;
