@@ -94,12 +94,8 @@ for stage_count in "$@"; do
         TERM | INT) kill -s "$way" "$pid" ;;
         esac
         # Up to ten seconds; a hung game is killed and fails.
-        ( sleep 10; kill -9 "$pid" 2>/dev/null ) &
-        watchdog=$!
-        wait "$pid"
-        status=$?
+        wait_for_exit "$pid" 10
         took=$(( $(now_ms) - sent ))
-        kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null
         xdotool keyup Return BackSpace
         times+=("$took")
         verdict=ok

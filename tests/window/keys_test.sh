@@ -38,7 +38,9 @@ start_playing() {
     xdotool keyup Return
 }
 
-# True when the window shows the title's still picture within SECONDS.
+# True when the window shows the intro's "Produced by" picture, the first
+# still one (title.ppm), within SECONDS: going back to the title plays the
+# whole intro again.
 back_at_title() {   # seconds
     local t0 now
     t0=$(now_ms)

@@ -70,9 +70,7 @@ if ! kill -0 "$pid" 2>/dev/null; then
 fi
 echo "closing at minute $(( ($(date +%s) - start) / 60 )): resident $(rss_kb) kB"
 xdotool windowactivate --sync "$window" key alt+F4
-( sleep 10; kill -9 "$pid" 2>/dev/null ) & watchdog=$!
-wait "$pid"; status=$?
-kill "$watchdog" 2>/dev/null
+wait_for_exit "$pid" 10
 if [ "$status" -ne 0 ] || grep -q 'Sanitizer\|runtime error' "$scratch/stderr"; then
     echo "FAIL: status $status"; cat "$scratch/stderr"; exit 1
 fi

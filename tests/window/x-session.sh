@@ -58,9 +58,16 @@ game_window() {
     return 1
 }
 
-# The window's picture as a binary PPM.
+# The window's picture as a binary PPM, cut from the whole screen: xwd reads
+# SDL's window with a visual whose channels xwdtopnm mixes up (the blue
+# comes out as 255), so only the root window's colours are the player's.
 shoot_window() {   # window file.ppm
-    xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pamdepth 255 > "$2"
+    local x y w h
+    read -r x y w h < <(xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+    xwd -silent -root | xwdtopnm 2>/dev/null | pamdepth 255 |
+        pamcut -left "$x" -top "$y" -width "$w" -height "$h" > "$2"
 }
 
 shoot_screen() {   # file.png
@@ -96,12 +103,21 @@ launch_game() {   # game scratch [NAME=VALUE...]
     game_win=$(game_window "$game_pid")
 }
 
+# Waits up to SECONDS for PID to end, killing it if it has not, and leaves
+# its exit status in `status`. It polls: a watchdog subshell killed just
+# after it forked would run the test's EXIT trap, and end the X session.
+wait_for_exit() {   # pid seconds
+    local deadline=$(( $(now_ms) + $2 * 1000 ))
+    while kill -0 "$1" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.01; done
+    kill -9 "$1" 2>/dev/null
+    status=0
+    wait "$1" || status=$?
+}
+
 # Ends the game by closing its window; fails unless it exits with status 0.
 close_game() {
     xdotool windowactivate --sync "$game_win" key alt+F4
-    ( sleep 10; kill -9 "$game_pid" 2>/dev/null ) & local watchdog=$!
-    wait "$game_pid"; local status=$?
-    kill "$watchdog" 2>/dev/null
+    wait_for_exit "$game_pid" 10
     [ "$status" -eq 0 ] || { echo "the game ended with status $status"; return 1; }
 }
 
