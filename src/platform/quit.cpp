@@ -8,12 +8,26 @@
 #include <cstdio>
 #include <unistd.h>
 
-static volatile std::sig_atomic_t quit_signal = 0;
+namespace {
 
-static void note_quit_signal(int)
+volatile std::sig_atomic_t quit_signal = 0;
+
+void note_quit_signal(int)
 {
     quit_signal = 1;
 }
+
+bool (*close_decider)() = nullptr;
+
+// SDL calls this as events arrive, on the thread that pumps them.
+int filter_close(const SDL_Event* event)
+{
+    if (event->type == SDL_QUIT && close_decider)
+        return close_decider() ? 1 : 0;
+    return 1;
+}
+
+} // namespace
 
 void catch_quit_signals()
 {
@@ -45,4 +59,14 @@ void end_program_cleanly()
     // needs them, and the game's state is never saved. Closing the audio
     // device would only wait for its thread to wake.
     _exit(0);
+}
+
+void take_window_close(bool (*decide)())
+{
+    close_decider = decide;
+#ifndef __EMSCRIPTEN__
+    // The browser's SDL has no event filter, and a page is not closed as a
+    // window is.
+    SDL_SetEventFilter(filter_close);
+#endif
 }

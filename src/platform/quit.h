@@ -8,3 +8,11 @@ bool quit_signalled();
 // Stops the audio first, so its thread never mixes from anything being
 // released, closes the devices and ends the process with status 0.
 [[noreturn]] void end_program_cleanly();
+
+// For a program that ends its own run when the window is closed, instead of
+// the platform ending the process at once: velo-replay's live recording,
+// which must finish its file and trace at a poll. From now on a close of the
+// window (and SIGINT or SIGTERM, which SDL turns into one) calls `decide`:
+// true lets the platform end the program as it always does, false leaves
+// the program running for the caller to end. After SDL has started.
+void take_window_close(bool (*decide)());

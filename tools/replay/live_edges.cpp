@@ -1,7 +1,7 @@
 #include "live_edges.h"
 
-#include "platform/close_request.h"
 #include "platform/device.h"
+#include "platform/quit.h"
 #include "trace.h"
 
 #include <algorithm>
