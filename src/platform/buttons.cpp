@@ -83,6 +83,7 @@ constexpr Sint16 STICK_DEAD_ZONE = 16000;
 
 void device_poll(uint8_t buttons[BTN_COUNT])
 {
+    space_polls();
     std::memset(buttons, 0, BTN_COUNT);
     SDL_JoystickUpdate();
     pump_platform_events();

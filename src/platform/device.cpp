@@ -45,6 +45,11 @@ void sleep_until(Clock::time_point deadline)
 // responsive and a close is seen at once.
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(20);
 
+// Far shorter than a frame, so play never waits for it, and short enough
+// that a press ends a wait for a button at once.
+constexpr auto POLL_GAP = std::chrono::milliseconds(5);
+Clock::time_point last_poll;
+
 struct Pacer {
     Clock::time_point deadline;
     bool started = false;
@@ -182,6 +187,14 @@ void device_frame_flipped(const GameState&)
 }
 
 } // namespace
+
+void space_polls()
+{
+    const Clock::time_point earliest = last_poll + POLL_GAP;
+    if (Clock::now() < earliest)
+        sleep_until(earliest);
+    last_poll = Clock::now();
+}
 
 void pump_platform_events()
 {

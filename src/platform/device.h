@@ -18,3 +18,8 @@ void pace_play_frame();
 // program cleanly, losing focus, Escape or P pause it, F11 and Alt+Enter
 // switch full screen. Returns after any pause is over.
 void pump_platform_events();
+
+// Called before each of the desktop's polls: they come once a frame in
+// play, but back to back in the waits for a button after a game over and
+// after the ending, where spacing them keeps the wait off a whole core.
+void space_polls();

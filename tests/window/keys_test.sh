@@ -1,7 +1,8 @@
 #!/bin/bash
 # The desktop keys in a real window: Escape, Tab and Alt+Tab leave the game
 # playing; Home and End go back to the title; F11 and Alt+Enter switch to a
-# full screen scaled by a whole number, the same picture as the window's.
+# full screen scaled by a whole number, the same picture as the window's; a
+# dig key ends the wait after a game over.
 #   keys_test.sh GAME
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,6 +89,14 @@ check_full_screen alt+Return
 start_playing
 xdotool keydown End; sleep 0.2; xdotool keyup End
 check "End goes back to the title" back_at_title 8
+
+# SELECT held gives up every attempt until the game is over; the wait after
+# it goes on until a dig key is pressed.
+start_playing
+xdotool keydown BackSpace; sleep 22; xdotool keyup BackSpace
+check "the game-over wait waits" not_back_at_title 3
+xdotool keydown z; sleep 0.2; xdotool keyup z
+check "Z ends the game-over wait" back_at_title 8
 
 close_game || failures=$((failures + 1))
 [ "$failures" -eq 0 ]
