@@ -12,18 +12,26 @@ bash tools/install-packages.sh packages-build.txt packages-test.txt packages-ass
     packages-web.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
+timings=()
+timed() {   # label command...
+    local label="$1" start=$SECONDS
+    shift
+    "$@"
+    timings+=("$(printf '%-34s %5ds' "$label" $((SECONDS - start)))")
+}
 run_preset() {
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j"$jobs"
     ctest --preset "$1" -j"$jobs"
 }
-run_preset test
-tests/web/run.sh build-test/velo-replay
-run_preset asan
-bash tools/prepare-cross.sh armhf
+timed "plain build and suite" run_preset test
+timed "web build against the plain one" tests/web/run.sh build-test/velo-replay
+timed "sanitizer build and suite" run_preset asan
+timed "armhf libraries" bash tools/prepare-cross.sh armhf
 cmake --preset armhf >/dev/null
-cmake --build --preset armhf --target velo-replay
-bash tools/check-sameness.sh armhf
+timed "armhf velo-replay" cmake --build --preset armhf --target velo-replay
+timed "armhf sameness" bash tools/check-sameness.sh armhf
 cmake --preset gp2x-armhf >/dev/null
-cmake --build --preset gp2x-armhf
-ctest --preset gp2x-armhf
+timed "gp2x-armhf build" cmake --build --preset gp2x-armhf
+timed "gp2x-armhf suite under qemu" ctest --preset gp2x-armhf
+printf '%s\n' "${timings[@]}"
