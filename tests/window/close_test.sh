@@ -33,14 +33,16 @@ hold() {   # key seconds
     xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
 }
 
-close_button() {   # window
+# Puts the pointer on the window's close button, ready to click: finding it
+# takes longer than the game takes to close, so it comes before the clock.
+point_at_close_button() {   # window
     local x y w r t
     x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $4 }')
     y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $4 }')
     w=$(xwininfo -id "$1" | awk '/Width:/ { print $2 }')
     read -r _ r t _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     # openbox's close button is the last one on the title bar, at its right.
-    xdotool mousemove $((x + w + r - 10)) $((y - t / 2)) click 1
+    xdotool mousemove $((x + w + r - 10)) $((y - t / 2))
 }
 
 # Brings the game to the stage; the close comes at a random moment in it.
@@ -87,9 +89,10 @@ for stage_count in "$@"; do
             wait "$pid"; echo "FAIL $stage: ended by itself with status $?"; failures=$((failures + 1)); continue
         fi
         [ "$way" = alt+F4 ] && xdotool windowactivate --sync "$window"
+        [ "$way" = button ] && point_at_close_button "$window"
         sent=$(now_ms)
         case $way in
-        button) close_button "$window" ;;
+        button) xdotool click 1 ;;
         alt+F4) xdotool key alt+F4 ;;
         TERM | INT) kill -s "$way" "$pid" ;;
         esac
