@@ -12,13 +12,7 @@ bash tools/install-packages.sh packages-build.txt packages-test.txt packages-ass
     packages-web.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
-timings=()
-timed() {   # label command...
-    local label="$1" start=$SECONDS
-    shift
-    "$@"
-    timings+=("$(printf '%-34s %5ds' "$label" $((SECONDS - start)))")
-}
+. tools/timed-steps.sh
 run_preset() {
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j"$jobs"
@@ -34,4 +28,4 @@ timed "armhf sameness" bash tools/check-sameness.sh armhf
 cmake --preset gp2x-armhf >/dev/null
 timed "gp2x-armhf build" cmake --build --preset gp2x-armhf
 timed "gp2x-armhf suite under qemu" ctest --preset gp2x-armhf
-printf '%s\n' "${timings[@]}"
+print_step_times

@@ -11,13 +11,7 @@ presets=("$@")
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 bash tools/install-packages.sh packages-build.txt packages-test.txt
 
-timings=()
-timed() {
-    local label="$1" start=$SECONDS
-    shift
-    "$@"
-    timings+=("$(printf '%-32s %5ds' "$label" $((SECONDS - start)))")
-}
+. tools/timed-steps.sh
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 timed "native velo-replay" cmake --build build-test -j"$(nproc)" --target velo-replay
@@ -32,5 +26,5 @@ for preset in "${presets[@]}"; do
         timed "$arch sameness" bash tools/check-sameness.sh "$arch" || status=1
     fi
 done
-printf '%s\n' "${timings[@]}"
+print_step_times
 exit $status
