@@ -197,7 +197,8 @@ wait_for_produced_by() {   # window file
 # position (left top) of its part of the window: *_AT below.
 TITLE_AT="0 0" PANEL_AT="744 15" GIVE_UP_AT="90 198" GAME_OVER_AT="90 384"
 make_reference_pictures() {   # velo-replay dir
-    local replay=$1 dir=$2
+    local replay dir=$2
+    replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
     printf '20 -\n' >"$dir/title.txt"
     sed '/give up at 0/q' "$root/tests/replays/lose_all_lives.txt" >"$dir/over.txt"
     printf '3 -\n' >>"$dir/over.txt"
