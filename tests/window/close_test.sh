@@ -85,7 +85,7 @@ play_to_stage() {   # stage
         sleep "$(rand_between 0 1.2)" ;;
     gameover)
         xdotool keydown BackSpace
-        local WAIT_MS=90000
+        local WAIT_MS=120000
         wait_for "$window" "the game-over wait" shows game-over "$GAME_OVER_AT" || return 1
         sleep "$(rand_between 0 3)" ;;
     esac

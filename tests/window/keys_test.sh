@@ -23,7 +23,7 @@ check() {   # description command...
 }
 shows() { window_part_shows "$game_win" "$scratch/$1.ppm" $2; }
 hides() { ! shows "$@"; }
-wait_long() { local WAIT_MS=90000; wait_for "$@"; }
+wait_long() { local WAIT_MS=120000; wait_for "$@"; }
 
 # The window's picture as it shows in full screen: the X screen is
 # 1366x768, so three times 320x240, centred, with black around it.

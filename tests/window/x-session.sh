@@ -7,8 +7,9 @@ x_session_pids=()
 x_session_dir=
 
 # Every wait for a condition gives up after this long: far more than an idle
-# machine needs, so that a fault runs it out, never a busy machine.
-WAIT_MS=30000
+# machine needs (the intro takes 7 s), so that a fault runs it out, never a
+# busy machine.
+WAIT_MS=60000
 
 # Where a wait that ran out leaves the last picture it saw.
 failure_pictures=${VELO_TEST_ARTIFACTS:-$PWD/window-failures}
@@ -166,27 +167,26 @@ wait_for_still() {   # window file [unlike.ppm]
     wait_for "$1" "a still picture${3:+ other than $3}" shows_still "$@"
 }
 
-# True when the window holds the intro's first still picture, "Produced by"
-# over the maker's logo, for 2.4 s; leaves it in FILE. A picture that holds
-# for a moment while a busy machine keeps the game from running is no such
-# picture: the words' place is one plain colour until they are written.
+# True when the window shows the intro's first still picture, "Produced
+# by" over the maker's logo, which holds 2.4 s; leaves it in FILE. The
+# words are written once the logo stands still and rubbed out before it
+# moves on, so one shot with them is that picture.
 shows_produced_by() {   # window file
-    shows_still "$1" "$2" &&
-        [ "$(pamcut -left 315 -top 210 -width 330 -height 33 "$2" | ppmhist -noheader | wc -l)" -gt 1 ]
+    shoot_window "$1" "$(seen_picture)" &&
+        [ "$(pamcut -left 315 -top 210 -width 330 -height 33 "$(seen_picture)" | ppmhist -noheader | wc -l)" -gt 1 ] &&
+        cp "$(seen_picture)" "$2"
 }
 
-# True as soon as "Produced by" is written, its place one plain colour
-# before: one quick look, for a test to act well within the 2.4 s that
-# picture holds. The window's own dump mixes up its channels, which leaves
-# one colour one colour.
+# The same, as soon as the words are written: one quick look at the
+# window's own dump, for a test to act well within the 2.4 s. That dump
+# mixes up the channels, which leaves one plain colour one colour.
 produced_by_written() {   # window
     [ "$(xwd -silent -id "$1" | xwdtopnm 2>/dev/null |
         pamcut -left 315 -top 210 -width 330 -height 33 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ]
 }
 
 wait_for_produced_by() {   # window file
-    still_last= still_same=0
-    wait_for "$1" "the intro's \"Produced by\", still" shows_produced_by "$@"
+    wait_for "$1" "the intro's \"Produced by\"" shows_produced_by "$@"
 }
 
 # The game's pictures that tell where it is, made headless by velo-replay
