@@ -59,15 +59,13 @@ hold_until_gone() {   # key picture position
 # True when the window shows the intro's "Produced by" picture as it did
 # first: going back to the title plays the whole intro again.
 shows_intro_again() {
-    shows_produced_by "$game_win" "$scratch/still.ppm" && cmp -s "$scratch/still.ppm" "$scratch/produced-by.ppm"
+    shows_produced_by "$game_win" "$scratch/still.px" && cmp -s "$scratch/still.px" "$scratch/produced-by.px"
 }
 back_at_title() {
-    still_last= still_same=0
-    wait_for "$game_win" "the intro's still picture $scratch/produced-by.ppm" shows_intro_again
+    wait_for "$game_win" "the intro's \"Produced by\" as at the start" shows_intro_again
 }
 # Within MS, never at the title.
 not_back_at_title() {   # ms
-    still_last= still_same=0
     ! wait_until "$1" shows_intro_again
 }
 
@@ -75,7 +73,7 @@ not_back_at_title() {   # ms
 # holds still.
 check_full_screen() {   # key
     xdotool key p
-    check "p pauses" wait_for_still "$game_win" "$scratch/paused.ppm" "$scratch/produced-by.ppm"
+    check "p pauses" wait_for_still "$game_win" "$scratch/paused.ppm" "$scratch/produced-by.px"
     pamcut -left ${PAUSED_AT% *} -top ${PAUSED_AT#* } -width 820 -height 400 "$scratch/paused.ppm" >"$scratch/overlay.ppm"
     xdotool key "$1"
     check "$1: full screen, the window's picture scaled by a whole number" \
@@ -90,7 +88,7 @@ PAUSED_AT="70 160"
 
 launch_game "$game" "$scratch" || { echo "no window"; exit 1; }
 xdotool windowactivate --sync "$game_win"
-wait_for_produced_by "$game_win" "$scratch/produced-by.ppm" || { echo "no intro"; exit 1; }
+wait_for_produced_by "$game_win" "$scratch/produced-by.px" || { echo "no intro"; exit 1; }
 check_full_screen F11
 
 start_playing

@@ -37,7 +37,7 @@ resume_by() {   # way
 
 # The jingle's still picture ("Produced by") as the window shows it.
 launch_game "$game" "$scratch" || { echo "no window"; exit 1; }
-wait_for_produced_by "$game_win" "$scratch/before.ppm" || { echo "no intro"; exit 1; }
+wait_for_produced_by "$game_win" "$scratch/before.px" || { echo "no intro"; exit 1; }
 close_game || exit 1
 
 # Each way in a game of its own, paused on that picture as soon as it shows,
@@ -45,9 +45,9 @@ close_game || exit 1
 for way in focus p Escape; do
     launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
     xdotool windowactivate --sync "$game_win"
-    wait_for "$game_win" "the intro's \"Produced by\"" produced_by_written "$game_win" || { echo "no intro"; exit 1; }
+    wait_for_produced_by "$game_win" "$scratch/now.px" || { echo "no intro"; exit 1; }
     pause_by "$way"
-    check "$way: the overlay shows" wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.ppm"
+    check "$way: the overlay shows" wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.px"
     [ "$way" = focus ] || check "$way: the same overlay as for focus" \
         cmp -s "$scratch/paused-$way.ppm" "$scratch/paused-focus.ppm"
     # As long as the jingle would have gone on, and more.
@@ -57,7 +57,7 @@ for way in focus p Escape; do
     [ -n "$shots" ] && [ "$way" = p ] && shoot_screen "$shots/pause-intro.png"
     resume_by "$way"
     check "$way: resuming gives back the paused screen exactly" \
-        wait_for "$game_win" "the screen from before the pause, $scratch/before.ppm" window_shows "$game_win" "$scratch/before.ppm"
+        wait_for "$game_win" "the screen from before the pause" window_pixels_are "$game_win" "$scratch/before.px"
     close_game || failures=$((failures + 1))
 
     # The pause held the jingle: the device played one steady value (SDL's

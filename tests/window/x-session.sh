@@ -146,46 +146,54 @@ wait_for() {   # window expected check...
     return 1
 }
 
-# True when the window has shown one picture, other than UNLIKE and not
-# all black, in three shots over about half a second; leaves it in FILE.
-# Compared as raw dumps, which are quick to take.
-shows_still() {   # window file [unlike.ppm]
+# The window's pixels as X holds them, every channel, without the dump's
+# header (which holds the window's place on the screen): one quick look,
+# for telling pictures of one window apart. Slower, shoot_window gives a
+# picture in the player's colours.
+window_pixels() {   # window file
+    local dump=$x_session_dir/dump.xwd bpl h
+    xwd -silent -id "$1" >"$dump" 2>/dev/null || return 1
+    bpl=$(od -An -tu4 --endian=big -j 48 -N 4 "$dump")
+    h=$(od -An -tu4 --endian=big -j 20 -N 4 "$dump")
+    tail -c $((bpl * h)) "$dump" >"$2"
+}
+
+window_pixels_are() {   # window file
+    window_pixels "$1" "$x_session_dir/now.px" && cmp -s "$x_session_dir/now.px" "$2"
+}
+
+# True when the window has shown one picture, other than the pixels in
+# UNLIKE, in three looks over about half a second; leaves it in FILE.
+shows_still() {   # window file [unlike.px]
     local now
-    now=$(xwd -silent -id "$1" | md5sum)
+    window_pixels "$1" "$x_session_dir/still.px" || return 1
+    now=$(md5sum <"$x_session_dir/still.px")
     if [ "$now" = "${still_last:-}" ]; then still_same=$((still_same + 1)); else still_same=0; fi
     still_last=$now
     [ "$still_same" -ge 2 ] || return 1
-    shoot_window "$1" "$(seen_picture)"
-    [ "$(pamsumm -max -brief "$(seen_picture)" 2>/dev/null)" != 0 ] || return 1
-    [ -z "${3:-}" ] || ! cmp -s "$(seen_picture)" "$3" || return 1
-    cp "$(seen_picture)" "$2"
+    [ -z "${3:-}" ] || ! cmp -s "$x_session_dir/still.px" "$3" || return 1
+    shoot_window "$1" "$2"
 }
 
 # Waits for a still picture (see shows_still).
-wait_for_still() {   # window file [unlike.ppm]
+wait_for_still() {   # window file [unlike.px]
     still_last= still_same=0
     wait_for "$1" "a still picture${3:+ other than $3}" shows_still "$@"
 }
 
 # True when the window shows the intro's first still picture, "Produced
-# by" over the maker's logo, which holds 2.4 s; leaves it in FILE. The
-# words are written once the logo stands still and rubbed out before it
-# moves on, so one shot with them is that picture.
-shows_produced_by() {   # window file
-    shoot_window "$1" "$(seen_picture)" &&
-        [ "$(pamcut -left 315 -top 210 -width 330 -height 33 "$(seen_picture)" | ppmhist -noheader | wc -l)" -gt 1 ] &&
-        cp "$(seen_picture)" "$2"
+# by" over the maker's logo, which holds 2.4 s; leaves its pixels (see
+# window_pixels) in FILE. The words are written once the logo stands still
+# and rubbed out before it moves on, so one look with them is that
+# picture. xwdtopnm mixes up the dump's channels, which leaves one plain
+# colour one colour.
+shows_produced_by() {   # window file.px
+    window_pixels "$1" "$2" &&
+        [ "$(xwdtopnm <"$x_session_dir/dump.xwd" 2>/dev/null |
+            pamcut -left 315 -top 210 -width 330 -height 33 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ]
 }
 
-# The same, as soon as the words are written: one quick look at the
-# window's own dump, for a test to act well within the 2.4 s. That dump
-# mixes up the channels, which leaves one plain colour one colour.
-produced_by_written() {   # window
-    [ "$(xwd -silent -id "$1" | xwdtopnm 2>/dev/null |
-        pamcut -left 315 -top 210 -width 330 -height 33 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ]
-}
-
-wait_for_produced_by() {   # window file
+wait_for_produced_by() {   # window file.px
     wait_for "$1" "the intro's \"Produced by\"" shows_produced_by "$@"
 }
 
