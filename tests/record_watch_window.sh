@@ -24,8 +24,10 @@ unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 # In a window, libraries that SDL loads and unloads again leave a few
 # allocations the leak check cannot even name; the headless playbacks below
-# keep the check.
-in_window=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+# keep the check. A program a script starts in the background ignores
+# SIGINT, and SDL then leaves it ignored: it is set back to what a
+# terminal's Ctrl+C meets.
+in_window=(env --default-signal=INT "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 # Waits for the window of process $1 and gives it the keyboard.
 window_of() {

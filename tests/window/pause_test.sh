@@ -40,18 +40,40 @@ launch_game "$game" "$scratch" || { echo "no window"; exit 1; }
 wait_for_produced_by "$game_win" "$scratch/before.px" || { echo "no intro"; exit 1; }
 close_game || exit 1
 
+# How far into the jingle the sound stopped for the pause, in ms by the
+# game's own clock: from the sound's first change to its last, before the
+# steady run of the pause (which the device goes on writing).
+paused_into_jingle_ms() {   # sound.raw
+    od -An -v -tu2 -w4 "$1" | awk '
+        NR == 1 { last = $1 }
+        $1 != last { if (!first) first = NR; change = NR; last = $1 }
+        END { print int((change - first) * 1000 / 44100) }'
+}
+# The picture holds for the first 2.4 s of the jingle. A busy machine can
+# delay the pause past that, which tests nothing of the picture: that game
+# is closed and another started.
+STILL_MS=2300
+
 # Each way in a game of its own, paused on that picture as soon as it shows,
 # while the jingle plays.
 for way in focus p Escape; do
-    launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
-    xdotool windowactivate --sync "$game_win"
-    wait_for_produced_by "$game_win" "$scratch/now.px" || { echo "no intro"; exit 1; }
-    pause_by "$way"
-    check "$way: the overlay shows" wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.px"
+    for attempt in 1 2 3; do
+        launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
+        xdotool windowactivate --sync "$game_win"
+        wait_for_produced_by "$game_win" "$scratch/now.px" || { echo "no intro"; exit 1; }
+        pause_by "$way"
+        wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.px"
+        overlay=$?
+        # As long as the jingle would have gone on, and more.
+        sleep 1.5
+        into=$(paused_into_jingle_ms "$scratch/sound-$way.raw")
+        [ "$overlay" -ne 0 ] || [ "$into" -le "$STILL_MS" ] && break
+        echo "note: $way: the pause came $into ms into the jingle, after its picture; once more"
+        close_game || failures=$((failures + 1))
+    done
+    check "$way: the overlay shows ($into ms into the jingle)" [ "$overlay" -eq 0 ]
     [ "$way" = focus ] || check "$way: the same overlay as for focus" \
         cmp -s "$scratch/paused-$way.ppm" "$scratch/paused-focus.ppm"
-    # As long as the jingle would have gone on, and more.
-    sleep 1.5
     shoot_window "$game_win" "$scratch/later.ppm"
     check "$way: nothing moves while paused" cmp -s "$scratch/paused-$way.ppm" "$scratch/later.ppm"
     [ -n "$shots" ] && [ "$way" = p ] && shoot_screen "$shots/pause-intro.png"
