@@ -49,24 +49,15 @@ start_playing() {
     xdotool keyup Return
 }
 
-# A key held until the picture it should end is gone.
-hold_until_gone() {   # key picture position
-    xdotool keydown "$1"
-    wait_for "$game_win" "$2 gone after $1" hides "$2" "$3"
-    xdotool keyup "$1"
-}
-
 # True when the window shows the intro's "Produced by" picture as it did
 # first: going back to the title plays the whole intro again.
-shows_intro_again() {
-    shows_produced_by "$game_win" "$scratch/still.px" && cmp -s "$scratch/still.px" "$scratch/produced-by.px"
-}
 back_at_title() {
-    wait_for "$game_win" "the intro's \"Produced by\" as at the start" shows_intro_again
+    wait_for "$game_win" "the intro's \"Produced by\" as at the start" \
+        window_pixels_are "$game_win" "$scratch/produced-by.px"
 }
 # Within MS, never at the title.
 not_back_at_title() {   # ms
-    ! wait_until "$1" shows_intro_again
+    ! wait_until "$1" window_pixels_are "$game_win" "$scratch/produced-by.px"
 }
 
 # Full screen switched on and off again while paused, when the picture
@@ -102,14 +93,17 @@ check "Alt+Tab pauses (focus lost)" wait_for "$game_win" "the pause overlay" sho
 xdotool windowactivate --sync "$game_win"
 check "the focus back resumes" wait_for "$game_win" "the pause overlay gone" hides overlay "$PAUSED_AT"
 check "Escape, Tab and Alt+Tab leave the game playing" not_back_at_title 5000
-hold_until_gone Home panel "$PANEL_AT"
+# Held until the intro shows: the intro reads no buttons.
+xdotool keydown Home
 check "Home goes back to the title" back_at_title
+xdotool keyup Home
 
 check_full_screen alt+Return
 
 start_playing
-hold_until_gone End panel "$PANEL_AT"
+xdotool keydown End
 check "End goes back to the title" back_at_title
+xdotool keyup End
 
 # SELECT held gives up every attempt until the game is over; the wait after
 # it goes on until a dig key is pressed.
