@@ -106,6 +106,10 @@ void hold_pause(bool by_focus)
             if (event.type == SDL_KEYDOWN && is_full_screen_key(event.key)) {
                 toggle_full_screen();
                 refresh_pause_overlay();
+            } else if (event.type == SDL_VIDEOEXPOSE) {
+                // A window manager slow to size a full screen shows it
+                // after the overlay was drawn, blank or torn: drawn again.
+                refresh_pause_overlay();
             } else if (event.type == SDL_KEYDOWN && is_pause_key(event.key)) {
                 paused = false;
             } else if (event.type == SDL_ACTIVEEVENT && by_focus && focus_gained(event.active)) {

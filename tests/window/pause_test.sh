@@ -49,10 +49,11 @@ paused_into_jingle_ms() {   # sound.raw
         $1 != last { if (!first) first = NR; change = NR; last = $1 }
         END { print int((change - first) * 1000 / 44100) }'
 }
-# The picture holds for the first 2.4 s of the jingle. A busy machine can
-# delay the pause past that, which tests nothing of the picture: that game
-# is closed and another started.
-STILL_MS=2300
+# The picture holds 2.4 s, and the jingle sounds for 2.25 s of them, after
+# which this measure stops. A busy machine can delay the pause past that,
+# which tests nothing of the picture: that game is closed and another
+# started.
+STILL_MS=2000
 
 # Each way in a game of its own, paused on that picture as soon as it shows,
 # while the jingle plays.
