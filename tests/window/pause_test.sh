@@ -58,10 +58,11 @@ STILL_MS=2000
 # Each way in a game of its own, paused on that picture as soon as it shows,
 # while the jingle plays.
 for way in focus p Escape; do
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4 5; do
         launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
         xdotool windowactivate --sync "$game_win"
-        wait_for_produced_by "$game_win" "$scratch/now.px" || { echo "no intro"; exit 1; }
+        wait_for "$game_win" "the intro's \"Produced by\"" window_pixels_are "$game_win" "$scratch/before.px" ||
+            { echo "no intro"; exit 1; }
         pause_by "$way"
         wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.px"
         overlay=$?

@@ -158,8 +158,9 @@ window_pixels() {   # window file
     tail -c $((bpl * h)) "$dump" >"$2"
 }
 
+# The same look, as quick as it can be: the pixels come last in the dump.
 window_pixels_are() {   # window file
-    window_pixels "$1" "$x_session_dir/now.px" && cmp -s "$x_session_dir/now.px" "$2"
+    xwd -silent -id "$1" 2>/dev/null | tail -c "$(wc -c <"$2")" | cmp -s - "$2"
 }
 
 # True when the window has shown one picture, other than the pixels in
