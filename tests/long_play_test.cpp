@@ -6,7 +6,7 @@
 #include "game/audio.h"
 #include "game/frame_loop.h"
 #include "game/outcomes.h"
-#include "game/state.h"
+#include "state/state.h"
 #include "rules/holes.h"
 
 #include <nlohmann/json.hpp>

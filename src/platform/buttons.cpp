@@ -1,6 +1,8 @@
 #include "platform/buttons.h"
 
 #include "platform/device.h"
+#include "platform/device_poll.h"
+#include "platform/edges.h"
 #include "platform/random.h"
 
 #include <SDL.h>
@@ -9,40 +11,35 @@
 
 SDL_Joystick* joystick = nullptr;
 
-// The state fetched by the last poll; reads between polls see only this.
-static uint8_t button_snapshot[BTN_COUNT];
-
 void open_joystick()
 {
     joystick = SDL_JoystickOpen(0);
 }
 
-void poll_buttons()
+Buttons poll_buttons()
 {
+    Buttons buttons;
     if (platform_edges && platform_edges->poll)
-        platform_edges->poll(button_snapshot);
+        platform_edges->poll(buttons.held);
+    return buttons;
 }
 
-bool button_pressed(int i)
+static bool any_wait_button(const Buttons& buttons)
 {
-    return i >= 0 && i < BTN_COUNT && button_snapshot[i] != 0;
+    return is_pressed(buttons, BTN_START) || is_pressed(buttons, BTN_A) || is_pressed(buttons, BTN_B);
 }
 
-static bool any_wait_button()
+Buttons wait_for_button(Buttons last)
 {
-    return button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B);
-}
-
-void wait_for_button()
-{
-    while (!any_wait_button()) {
-        poll_buttons();
+    while (!any_wait_button(last)) {
+        last = poll_buttons();
         (void)game_rand();
     }
-    while (any_wait_button()) {
-        poll_buttons();
+    while (any_wait_button(last)) {
+        last = poll_buttons();
         (void)game_rand();
     }
+    return last;
 }
 
 #ifdef VELO_GP2X

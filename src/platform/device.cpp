@@ -1,6 +1,6 @@
 #include "platform/device.h"
 
-#include "platform/buttons.h"
+#include "platform/device_poll.h"
 #include "platform/pause_overlay.h"
 #include "platform/quit.h"
 #include "platform/window.h"
