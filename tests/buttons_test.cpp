@@ -3,7 +3,7 @@
 #include "platform/random.h"
 
 #include "platform/device.h"
-#include "platform/device_poll.h"
+#include "platform/target.h"
 #include "platform/edges.h"
 
 #include <SDL.h>

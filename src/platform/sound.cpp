@@ -86,9 +86,8 @@ void stop_audio()
 {
     if (!audio_open)
         return;
-#ifndef __EMSCRIPTEN__
+    // A page's mixer has no SDL audio device, and there this does nothing.
     SDL_PauseAudio(1);
-#endif
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
 }
