@@ -1,10 +1,9 @@
 // The buttons of a poll and the press-then-release wait, with scripted polls.
-#include "platform/buttons.h"
-#include "platform/random.h"
-
+#include "platform/button_poll.h"
 #include "platform/device.h"
-#include "platform/target.h"
 #include "platform/edges.h"
+#include "platform/random.h"
+#include "platform/target.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Small fixture maps and a button/sound seam for the rule tests.
 #pragma once
 
-#include "state/state.h"
-#include "platform/buttons.h"
+#include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/random.h"
+#include "state/state.h"
 
 #include <cstdlib>
 #include <cstring>

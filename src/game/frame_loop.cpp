@@ -2,6 +2,7 @@
 
 #include "game/audio.h"
 #include "game/level_screen.h"
+#include "platform/button_poll.h"
 #include "game/outcomes.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"

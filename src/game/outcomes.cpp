@@ -1,6 +1,7 @@
 #include "game/outcomes.h"
 
 #include "game/level_screen.h"
+#include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"

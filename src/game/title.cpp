@@ -1,6 +1,7 @@
 #include "game/title.h"
 
 #include "game/audio.h"
+#include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/random.h"
 #include "platform/sheets.h"

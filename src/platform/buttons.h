@@ -1,5 +1,4 @@
-// The game's buttons, the buttons of one poll as a value, and the
-// press-then-release wait.
+// The game's buttons, and what one poll found as a value.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +28,3 @@ inline bool is_pressed(const Buttons& buttons, int button)
 {
     return button >= 0 && button < BTN_COUNT && buttons.held[button] != 0;
 }
-
-// Opens the handheld's buttons or a desktop pad, as joystick 0.
-void open_joystick();
-// One poll of every button through the platform edge; nothing is held when
-// the edges have no poll.
-Buttons poll_buttons();
-// Waits for START, A or B, then for all three released; one poll and one
-// discarded random draw per pass. `last` is what the poll before the wait
-// found; returns what its own last poll found.
-Buttons wait_for_button(Buttons last);

@@ -1,4 +1,4 @@
-#include "platform/buttons.h"
+#include "platform/button_poll.h"
 
 #include "platform/edges.h"
 #include "platform/random.h"
