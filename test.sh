@@ -1,31 +1,58 @@
 #!/bin/bash
-# Builds the game and runs every test: once plainly (the `test` preset), once
-# under AddressSanitizer and UndefinedBehaviorSanitizer with char unsigned,
-# as on ARM (the `asan` preset). Warnings are errors in both. Between the
-# two, the web build is checked against the plain one. Then, on 32-bit ARM
-# under qemu: the replays give the same traces and screenshots as here, and
-# the handheld build passes its tests (tools/test-cross.sh runs the ARM
-# builds' whole suites).
-set -euo pipefail
+# The tests. Warnings are errors in every build.
+#   ./test.sh        after a change: the plain build (the `test` preset) and
+#                    its whole suite, real windows included.
+#   ./test.sh --all  everything CI runs: that, then the web build against the
+#                    plain one, the suite under AddressSanitizer and UBSan
+#                    with char unsigned as on ARM (the `asan` preset), and on
+#                    32-bit ARM under qemu the replays' sameness with the
+#                    native build and the handheld build's suite.
+# Each step's time is printed at the end and, when any failed, what failed
+# comes last: the failing tests' own output, or the end of the step's log.
+# Every step's whole output is kept in build-logs/.
+set -uo pipefail
 cd "$(dirname "$0")"
-bash tools/install-packages.sh packages-build.txt packages-test.txt packages-assets.txt \
-    packages-web.txt
+case "${1:-}" in
+    "") all=0 ;;
+    --all) all=1 ;;
+    *) echo "usage: $0 [--all]" >&2; exit 2 ;;
+esac
+lists=(packages-build.txt packages-test.txt packages-assets.txt)
+[ "$all" = 1 ] && lists+=(packages-web.txt)
+bash tools/install-packages.sh "${lists[@]}" || exit 1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
 . tools/timed-steps.sh
+
 run_preset() {
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1" -j"$jobs"
-    ctest --preset "$1" -j"$jobs"
+    cmake --preset "$1" >/dev/null &&
+        cmake --build --preset "$1" -j"$jobs" || return
+    ctest --preset "$1" -j"$jobs" || { note_failed_tests "build-$1"; return 1; }
 }
-timed "plain build and suite" run_preset test
-timed "web build against the plain one" tests/web/run.sh build-test/velo-replay
-timed "sanitizer build and suite" run_preset asan
-timed "armhf libraries" bash tools/prepare-cross.sh armhf
-cmake --preset armhf >/dev/null
-timed "armhf velo-replay" cmake --build --preset armhf --target velo-replay
-timed "armhf sameness" bash tools/check-sameness.sh armhf
-cmake --preset gp2x-armhf >/dev/null
-timed "gp2x-armhf build" cmake --build --preset gp2x-armhf
-timed "gp2x-armhf suite under qemu" ctest --preset gp2x-armhf
+
+cross_suite() {
+    ctest --preset "$1" || { note_failed_tests "build-$1"; return 1; }
+}
+
+plain=ok
+timed "plain build and suite" run_preset test || plain=failed
+if [ "$all" = 1 ]; then
+    if [ -x build-test/velo-replay ]; then
+        timed "web build against the plain one" tests/web/run.sh build-test/velo-replay
+    else
+        skipped "web build against the plain one" "no plain velo-replay"
+    fi
+    timed "sanitizer build and suite" run_preset asan
+    if timed "armhf libraries" bash tools/prepare-cross.sh armhf &&
+        cmake --preset armhf >/dev/null &&
+        timed "armhf velo-replay" cmake --build --preset armhf -j"$jobs" --target velo-replay; then
+        timed "armhf sameness" bash tools/check-sameness.sh armhf
+        cmake --preset gp2x-armhf >/dev/null &&
+            timed "gp2x-armhf build" cmake --build --preset gp2x-armhf -j"$jobs" &&
+            timed "gp2x-armhf suite under qemu" cross_suite gp2x-armhf
+    else
+        skipped "armhf checks" "the armhf libraries or build failed"
+    fi
+fi
 print_step_times
+print_failures

@@ -116,7 +116,8 @@ awk -v frames="$frames" -v n_short="$n_short" -v n_long="$n_long" \
     -v ir_short="$ir_short" -v ir_long="$ir_long" -v all_short="$all_short" -v all_long="$all_long" \
     -v flip_short="${flip_short:-0}" -v flip_long="${flip_long:-0}" \
     -v fl_n=$((floor_long - floor_short)) -v fl_short="$floor_ir_short" -v fl_long="$floor_ir_long" \
-    -v start_ir="$start_ir" -v peak_kb="$peak_kb" -v n_game="$n_game" -v data="$data" '
+    -v start_ir="$start_ir" -v peak_kb="$peak_kb" -v n_game="$n_game" -v data="$data" \
+    -v scaling="${SDL12COMPAT_WINDOW_SCALING:-none}" '
 function group(n,   s, neg) {
     n = sprintf("%.0f", n); neg = n < 0; if (neg) n = -n
     s = ""; while (n >= 1000) { s = sprintf(",%03d", n % 1000) s; n = int(n / 1000) }
@@ -136,7 +137,9 @@ BEGIN {
     else
         printf "  frames per second                 %12s   (the machine was too busy to tell)\n", "-"
     printf "  instructions per frame            %12s   (with the set-up screens between: %s)\n", group(total), group(all)
-    printf "    SDL'"'"'s flip                      %12s\n", group(flip)
+    # The flip is where a scaled picture shows: set SDL12COMPAT_WINDOW_SCALING
+    # to see what a shown window's would cost.
+    printf "    SDL'"'"'s flip                      %12s   (window scaling: %s)\n", group(flip), scaling
     printf "    the game'"'"'s own work             %12s\n", group(own)
     printf "floor (bench/floor.cpp: the same pixels as plain row copies into 16 bits)\n"
     printf "  instructions per frame            %12s\n", group(floor_ir)

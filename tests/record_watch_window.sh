@@ -1,74 +1,46 @@
 #!/bin/bash
 # velo-replay --record and --watch in a real window: an X server (Xvfb), a
 # window manager (openbox) and real key presses (xdotool). A live session is
-# recorded with its trace, ended once by closing the window and once by
-# SIGINT; each recording played back headless must give the live trace
-# byte for byte. A watched script must end by itself, and by a close.
+# recorded with its trace and ended in each way a player ends one: closing
+# the window, SIGINT, closing it as a pause begins, right after a pause
+# ends, and while paused. Every ending leaves the recording and the trace
+# whole, the program ends with status 0, and the recording played back
+# headless gives the live trace byte for byte. A watched script must end by
+# itself, and by a close.
 #   tests/record_watch_window.sh VELO_REPLAY SOURCE_DIR
 # Exits 77 (skipped) when the X tools are missing, except under CI.
-set -euo pipefail
-replay=$1 src=$2
-
-for tool in Xvfb openbox xdotool; do
-    command -v "$tool" >/dev/null || {
-        echo "record/watch window test: $tool is missing (tools/packages-test.txt)"
-        [ -n "${CI:-}" ] && exit 1
-        exit 77
-    }
-done
+set -uo pipefail
+replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") src=$2
+root=$src
+. "$src/tests/window/x-session.sh"
+need_x_tools
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_x_session; rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
-
-# A display number of our own: the first free one from 90.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_x_session || exit 1
+make_reference_pictures "$replay" "$work" || fail "velo-replay made no pictures"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 # In a window, libraries that SDL loads and unloads again leave a few
 # allocations the leak check cannot even name; the headless playbacks below
-# keep the check.
-in_window=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+# keep the check. A program a script starts in the background ignores
+# SIGINT, and SDL then leaves it ignored: it is set back to what a
+# terminal's Ctrl+C meets.
+in_window=(env --default-signal=INT "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 
 # Waits for the window of process $1 and gives it the keyboard.
 window_of() {
-    local win=""
-    for _ in $(seq 600); do
-        win=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1) && [ -n "$win" ] && break
-        sleep 0.05
-    done
-    [ -n "$win" ] || fail "no window appeared within 30 s"
+    local win
+    win=$(game_window "$1") || fail "no window appeared within $((WAIT_MS / 1000)) s"
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
     echo "$win"
 }
 
-# Waits up to 20 s for process $1; its exit status goes to $status.
-wait_for_exit() {
-    for _ in $(seq 400); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$1" 2>/dev/null; then
-        kill -KILL "$1"
-        fail "process $1 did not end within 20 s"
-    fi
-    status=0
-    wait "$1" || status=$?
+# Waits for process $1 to end; its exit status goes to $status.
+ends() {
+    wait_for_exit "$1" $((WAIT_MS / 1000))
+    [ "$status" -ne 137 ] || fail "process $1 did not end within $((WAIT_MS / 1000)) s"
 }
 
 hold() {   # key seconds
@@ -77,38 +49,54 @@ hold() {   # key seconds
     xdotool keyup "$1"
 }
 
+recorded() { grep -q "$2" "$1"; }
+press_start_until_recorded() {   # recording
+    hold Return 0.2
+    recorded "$1" START
+}
+
 # Plays a little: START at the title (pressed until the recording shows it,
-# however long the intro takes), then, after the level set-up's pause,
-# walking, digging and climbing.
-play_a_little() {   # recording
-    for _ in $(seq 60); do
-        hold Return 0.2
-        sleep 0.3
-        grep -q START "$1" && break
-    done
-    sleep 3.5
+# however long the intro takes), then, once the level shows, walking,
+# digging and climbing.
+play_a_little() {   # window recording
+    wait_until "$WAIT_MS" press_start_until_recorded "$2" || fail "START never reached the recording"
+    wait_for "$1" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$1" "$work/panel.ppm" $PANEL_AT ||
+        fail "no level after START"
     hold Right 0.6
     hold z 0.2
-    sleep 0.4
     hold Left 0.5
     hold x 0.15
     hold Up 0.4
     hold Down 0.3
-    sleep 0.5
+}
+
+# Paused, nothing moves.
+wait_until_paused() {   # window
+    wait_for_still "$1" "$work/paused.ppm" || fail "$name: no pause"
 }
 
 record_session() {   # name how-it-ends
-    local name=$1 ending=$2
+    local name=$1 ending=$2 win
     (cd "$src" && exec "${in_window[@]}" "$replay" --record "$work/$name.txt" --trace "$work/$name-live.jsonl") \
         >"$work/$name.out" 2>"$work/$name.err" &
     local pid=$!
-    window_of $pid >/dev/null
-    play_a_little "$work/$name.txt"
+    win=$(window_of $pid)
+    play_a_little "$win" "$work/$name.txt"
     case $ending in
     close) xdotool key --clearmodifiers alt+F4 ;;
     sigint) kill -INT $pid ;;
+    # The pause has only begun when the close comes.
+    pause-and-close) xdotool key Escape key --clearmodifiers alt+F4 ;;
+    pause-resume-close)
+        xdotool key Escape
+        wait_until_paused "$win"
+        xdotool key Escape key --clearmodifiers alt+F4 ;;
+    close-while-paused)
+        xdotool key p
+        wait_until_paused "$win"
+        xdotool key --clearmodifiers alt+F4 ;;
     esac
-    wait_for_exit $pid
+    ends $pid
     cat "$work/$name.err"
     [ "$status" -eq 0 ] || fail "$name: --record ended with status $status"
 
@@ -132,25 +120,29 @@ record_session() {   # name how-it-ends
 
 record_session closed close
 record_session interrupted sigint
+record_session closed-as-paused pause-and-close
+record_session closed-after-pause pause-resume-close
+record_session closed-while-paused close-while-paused
 
 # Watching: the recording plays in a window to its end, then the program
 # ends by itself with 0.
 (cd "$src" && exec "${in_window[@]}" "$replay" --watch "$work/closed.txt") >/dev/null 2>"$work/watch.err" &
 pid=$!
 window_of $pid >/dev/null
-wait_for_exit $pid
+ends $pid
 cat "$work/watch.err"
 [ "$status" -eq 0 ] || fail "--watch ended with status $status"
 echo "watch: played the recording to its end, status 0"
 
-# A long script watched, closed part way.
+# A long script watched, closed part way, in play.
 printf 'START\n100000 RIGHT\n' >"$work/long.txt"
 (cd "$src" && exec "${in_window[@]}" "$replay" --watch "$work/long.txt") >/dev/null 2>"$work/long.err" &
 pid=$!
-window_of $pid >/dev/null
-sleep 4
+win=$(window_of $pid)
+wait_for "$win" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$win" "$work/panel.ppm" $PANEL_AT ||
+    fail "the watched script reached no level"
 xdotool key --clearmodifiers alt+F4
-wait_for_exit $pid
+ends $pid
 cat "$work/long.err"
 [ "$status" -eq 0 ] || fail "--watch closed: status $status"
 echo "watch: closed part way, status 0"

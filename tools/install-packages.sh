@@ -9,9 +9,19 @@ for list in "$@"; do
         [ -n "$pkg" ] && [ "${pkg:0:1}" != "#" ] && wanted+=("$pkg")
     done < "$here/$list"
 done
+# A bare name is this machine's package: another architecture's copy (a
+# cross build's, say) does not count, one for every architecture does. A
+# name with its own :ARCH keeps it.
+native="$(dpkg --print-architecture)"
+installed() {
+    local name="${1%%:*}" arch="$native" states
+    [[ "$1" == *:* ]] && arch="${1#*:}"
+    states="$(dpkg-query -W -f='${Architecture} ${Status}\n' "$name:*" 2>/dev/null)" || return 1
+    grep -Eqx "($arch|all) install ok installed" <<<"$states"
+}
 missing=()
 for pkg in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    installed "$pkg" || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"

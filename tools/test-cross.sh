@@ -15,16 +15,21 @@ bash tools/install-packages.sh packages-build.txt packages-test.txt
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 timed "native velo-replay" cmake --build build-test -j"$(nproc)" --target velo-replay
+cross_suite() {
+    ctest --preset "$1" || { note_failed_tests "build-$1"; return 1; }
+}
+
 status=0
 for preset in "${presets[@]}"; do
     arch="${preset#gp2x-}"
     timed "$arch libraries" bash tools/prepare-cross.sh "$arch"
     cmake --preset "$preset" >/dev/null
     timed "$preset build" cmake --build --preset "$preset"
-    timed "$preset suite under qemu" ctest --preset "$preset" || status=1
+    timed "$preset suite under qemu" cross_suite "$preset" || status=1
     if [ "$preset" = "$arch" ]; then
         timed "$arch sameness" bash tools/check-sameness.sh "$arch" || status=1
     fi
 done
 print_step_times
+print_failures || status=1
 exit $status

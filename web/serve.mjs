@@ -13,25 +13,58 @@ const TYPES = {
   '.png': 'image/png',
 };
 
+// Where a request's path leads under root: a file to read, or the status
+// that answers it. Any request gets an answer and never takes the server down.
+function locate(root, url) {
+  let pathname;
+  let wanted;
+  try {
+    // A path of the request's own: '//name' is not a host here.
+    pathname = new URL(url.startsWith('/') ? `http://x${url}` : url).pathname;
+    wanted = decodeURIComponent(pathname);
+  } catch {
+    return { status: 400 };
+  }
+  if (wanted.includes('\0')) {
+    return { status: 400 };
+  }
+  const file = path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
+  if (!file.startsWith(root + path.sep)) {
+    return { status: 403 };
+  }
+  return { file, pathname };
+}
+
+const STATUS_OF_ERROR = { ENOENT: 404, ENOTDIR: 404, ENAMETOOLONG: 414, EACCES: 403 };
+
 export function serve(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
+    const fail = (status) => response.writeHead(status, { 'Content-Type': 'text/plain' })
+      .end(`${http.STATUS_CODES[status]}\n`);
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      response.setHeader('Allow', 'GET, HEAD');
+      fail(405);
+      return;
+    }
+    const { status, file, pathname } = locate(root, request.url);
+    if (status) {
+      fail(status);
       return;
     }
     fs.readFile(file, (error, body) => {
-      if (error) {
-        response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
-        return;
+      if (error?.code === 'EISDIR') {
+        // One leading slash: two would name another host.
+        response.writeHead(301, { Location: '/' + pathname.replace(/^\/+/, '') + '/' }).end();
+      } else if (error) {
+        fail(STATUS_OF_ERROR[error.code] || 500);
+      } else {
+        response.writeHead(200, {
+          'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+          'Cache-Control': 'no-cache',
+        });
+        response.end(body);
       }
-      response.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      response.end(body);
     });
   });
   return new Promise((resolve, reject) => {

@@ -19,13 +19,15 @@ void note_quit_signal(int)
 }
 
 bool (*close_decider)() = nullptr;
+bool close_deferred = false;
 
 // SDL calls this as events arrive, on the thread that pumps them.
 int filter_close(const SDL_Event* event)
 {
-    if (event->type == SDL_QUIT && close_decider)
-        return close_decider() ? 1 : 0;
-    return 1;
+    if (event->type != SDL_QUIT || !close_decider || close_decider())
+        return 1;
+    close_deferred = true;
+    return 0;
 }
 
 } // namespace
@@ -64,4 +66,9 @@ void take_window_close(bool (*decide)())
 {
     close_decider = decide;
     filter_events(filter_close);
+}
+
+bool close_left_to_caller()
+{
+    return close_deferred;
 }

@@ -14,5 +14,9 @@ bool quit_signalled();
 // which must finish its file and trace at a poll. From now on a close of the
 // window (and SIGINT or SIGTERM, which SDL turns into one) calls `decide`:
 // true lets the platform end the program as it always does, false leaves
-// the program running for the caller to end. After SDL has started.
+// the program running for the caller to end, and a pause the player holds
+// gives way at once, since the caller's next edge would never come while
+// it lasts. After SDL has started.
 void take_window_close(bool (*decide)());
+// True once `decide` has left a close to the caller.
+bool close_left_to_caller();

@@ -5,23 +5,24 @@
 # status 0, no core file and no sanitizer report; prints the time each took
 # to exit after the close was sent.
 #   close_test.sh GAME STAGE:COUNT...
-# Stages: intro title setup play banner gameover.
+# Stages: intro title setup play banner gameover. The game's pictures that
+# tell the stages apart come from velo-replay ($VELO_REPLAY, by default the
+# one beside GAME).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 . "$here/x-session.sh"
 need_x_tools
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+replay=${VELO_REPLAY:-$(dirname "$game")/velo-replay}
 shift
 
 scratch=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$scratch"' EXIT
 ln -s "$root/velodat" "$scratch/velodat"
 start_x_session || exit 1
+make_reference_pictures "$replay" "$scratch" || { echo "velo-replay made no pictures"; exit 1; }
 ulimit -c unlimited
-
-# The intro runs about 6.9 s before the title waits for START.
-TITLE_WAITS=7
 
 rand_between() {   # low high (seconds, one decimal)
     awk -v lo="$1" -v hi="$2" -v r="$RANDOM" 'BEGIN { printf "%.2f", lo + (hi - lo) * r / 32767 }'
@@ -45,25 +46,48 @@ point_at_close_button() {   # window
     xdotool mousemove $((x + w + r - 10)) $((y - t / 2))
 }
 
-# Brings the game to the stage; the close comes at a random moment in it.
-# START held from the start begins a game as soon as the title waits for it;
-# SELECT held gives up every attempt until the game is over, and START still
-# held then keeps the game-over wait waiting.
+shows() { window_part_shows "$window" "$scratch/$1.ppm" $2; }
+
+# In a level, and moving: the level's set-up holds still for 2 s first.
+in_play() {
+    local a b
+    a=$(xwd -silent -id "$window" | md5sum)
+    b=$(xwd -silent -id "$window" | md5sum)
+    [ "$a" != "$b" ] && shows panel "$PANEL_AT"
+}
+
+# Brings the game to the stage, waiting for what shows it; the close comes
+# at a random moment in it. START held from the start begins a game as
+# soon as the title waits for it; SELECT held gives up every attempt until
+# the game is over, and START still held then keeps the game-over wait
+# waiting.
 play_to_stage() {   # stage
     case $1 in
-    intro) sleep "$(rand_between 0.1 6.5)" ;;
-    title) sleep "$(rand_between 7.5 9.5)" ;;
-    setup) xdotool keydown Return; sleep "$(rand_between $TITLE_WAITS $((TITLE_WAITS + 1)))" ;;
+    intro) sleep "$(rand_between 0.1 6.5)"; return ;;
+    title)
+        wait_for "$window" "the title" shows title "$TITLE_AT" || return 1
+        sleep "$(rand_between 0.1 2)"; return ;;
+    esac
+    xdotool keydown Return
+    wait_for "$window" "level 1's set-up (the panel)" shows panel "$PANEL_AT" || return 1
+    case $1 in
+    setup) sleep "$(rand_between 0 1.2)"; return ;;
+    esac
+    wait_for "$window" "level 1 in play" in_play || return 1
+    case $1 in
     play)
-        xdotool keydown Return; sleep $((TITLE_WAITS + 2))
         local k
         for k in Right Left z x Down; do hold "$k" "$(rand_between 0.05 0.4)"; done ;;
     banner)
-        xdotool keydown Return; sleep $((TITLE_WAITS + 3)); hold BackSpace 0.15
-        sleep "$(rand_between 0.2 1.9)" ;;
+        xdotool keydown BackSpace
+        wait_for "$window" "the give-up banner" shows give-up "$GIVE_UP_AT" || return 1
+        xdotool keyup BackSpace
+        sleep "$(rand_between 0 1.2)" ;;
     gameover)
-        xdotool keydown Return; sleep $((TITLE_WAITS + 2)); xdotool keydown BackSpace
-        sleep "$(rand_between 19 22)" ;;
+        xdotool keydown BackSpace
+        local WAIT_MS=120000
+        wait_for "$window" "the game-over wait" shows game-over "$GAME_OVER_AT" || return 1
+        sleep "$(rand_between 0 3)" ;;
     esac
 }
 
@@ -84,7 +108,10 @@ for stage_count in "$@"; do
         if ! window=$(game_window "$pid"); then
             echo "FAIL $stage: no window"; failures=$((failures + 1)); kill -9 "$pid"; wait "$pid"; continue
         fi
-        play_to_stage "$stage"
+        if ! play_to_stage "$stage"; then
+            echo "FAIL $stage: the game never reached it"; failures=$((failures + 1))
+            xdotool keyup Return BackSpace; kill -9 "$pid"; wait "$pid"; continue
+        fi
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"; echo "FAIL $stage: ended by itself with status $?"; failures=$((failures + 1)); continue
         fi
@@ -96,8 +123,8 @@ for stage_count in "$@"; do
         alt+F4) xdotool key alt+F4 ;;
         TERM | INT) kill -s "$way" "$pid" ;;
         esac
-        # Up to ten seconds; a hung game is killed and fails.
-        wait_for_exit "$pid" 10
+        # A game still there at the deadline is hung: it is killed and fails.
+        wait_for_exit "$pid" $((WAIT_MS / 1000))
         took=$(( $(now_ms) - sent ))
         xdotool keyup Return BackSpace
         times+=("$took")

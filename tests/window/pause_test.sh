@@ -18,7 +18,6 @@ check() {   # description command...
     local what=$1; shift
     if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
-differs() { ! cmp -s "$1" "$2"; }
 
 # Another window to take the focus away.
 start_other_window || exit 1
@@ -36,26 +35,53 @@ resume_by() {   # way
     esac
 }
 
-# Each way in a game of its own, paused on the jingle's still picture
-# ("Produced by") while the jingle plays.
+# The jingle's still picture ("Produced by") as the window shows it.
+launch_game "$game" "$scratch" || { echo "no window"; exit 1; }
+wait_for_produced_by "$game_win" "$scratch/before.px" || { echo "no intro"; exit 1; }
+close_game || exit 1
+
+# How far into the jingle the sound stopped for the pause, in ms by the
+# game's own clock: from the sound's first change to its last, before the
+# steady run of the pause (which the device goes on writing).
+paused_into_jingle_ms() {   # sound.raw
+    od -An -v -tu2 -w4 "$1" | awk '
+        NR == 1 { last = $1 }
+        $1 != last { if (!first) first = NR; change = NR; last = $1 }
+        END { print int((change - first) * 1000 / 44100) }'
+}
+# The picture holds 2.4 s, and the jingle sounds for 2.25 s of them, after
+# which this measure stops. A busy machine can delay the pause past that,
+# which tests nothing of the picture: that game is closed and another
+# started.
+STILL_MS=2000
+
+# Each way in a game of its own, paused on that picture as soon as it shows,
+# while the jingle plays.
 for way in focus p Escape; do
-    launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
-    xdotool windowactivate --sync "$game_win"
-    wait_for_still "$game_win" "$scratch/before.ppm" 1000 || { echo "no still picture"; exit 1; }
-    pause_by "$way"
-    sleep 0.3
-    shoot_window "$game_win" "$scratch/paused-$way.ppm"
-    check "$way: the overlay shows" differs "$scratch/paused-$way.ppm" "$scratch/before.ppm"
+    for attempt in 1 2 3 4 5; do
+        launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
+        xdotool windowactivate --sync "$game_win"
+        wait_for "$game_win" "the intro's \"Produced by\"" window_pixels_are "$game_win" "$scratch/before.px" ||
+            { echo "no intro"; exit 1; }
+        pause_by "$way"
+        wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.px"
+        overlay=$?
+        # As long as the jingle would have gone on, and more.
+        sleep 1.5
+        into=$(paused_into_jingle_ms "$scratch/sound-$way.raw")
+        [ "$overlay" -ne 0 ] || [ "$into" -le "$STILL_MS" ] && break
+        echo "note: $way: the pause came $into ms into the jingle, after its picture; once more"
+        close_game || failures=$((failures + 1))
+    done
+    check "$way: the overlay shows ($into ms into the jingle)" [ "$overlay" -eq 0 ]
     [ "$way" = focus ] || check "$way: the same overlay as for focus" \
         cmp -s "$scratch/paused-$way.ppm" "$scratch/paused-focus.ppm"
-    sleep 1.5
     shoot_window "$game_win" "$scratch/later.ppm"
     check "$way: nothing moves while paused" cmp -s "$scratch/paused-$way.ppm" "$scratch/later.ppm"
     [ -n "$shots" ] && [ "$way" = p ] && shoot_screen "$shots/pause-intro.png"
     resume_by "$way"
-    sleep 0.1
-    shoot_window "$game_win" "$scratch/after.ppm"
-    check "$way: resuming gives back the paused screen exactly" cmp -s "$scratch/after.ppm" "$scratch/before.ppm"
+    check "$way: resuming gives back the paused screen exactly" \
+        wait_for "$game_win" "the screen from before the pause" window_pixels_are "$game_win" "$scratch/before.px"
     close_game || failures=$((failures + 1))
 
     # The pause held the jingle: the device played one steady value (SDL's

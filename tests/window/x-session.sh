@@ -1,12 +1,23 @@
 # A real X display for window tests: Xvfb with the openbox window manager,
-# and helpers to start the game in it, find its window and photograph it.
-# Sourced by the tests beside it; needs tools/packages-test.txt installed.
+# and helpers to start the game in it, find its window, photograph it and
+# wait for what a test checks. Sourced by the tests beside it; needs
+# tools/packages-test.txt installed.
 
 x_session_pids=()
+x_session_dir=
+
+# Every wait for a condition gives up after this long: far more than an idle
+# machine needs (the intro takes 7 s), so that a fault runs it out, never a
+# busy machine.
+WAIT_MS=60000
+
+# Where a wait that ran out leaves the last picture it saw.
+failure_pictures=${VELO_TEST_ARTIFACTS:-$PWD/window-failures}
 
 # Starts the display and the window manager and exports DISPLAY.
 start_x_session() {
-    local fifo i n=
+    local fifo n=
+    x_session_dir=$(mktemp -d)
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     # Xvfb picks a free display itself and says which.
@@ -18,24 +29,24 @@ start_x_session() {
     export DISPLAY=":$n"
     openbox --sm-disable >/dev/null 2>&1 &
     x_session_pids+=($!)
-    for i in $(seq 400); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
+    wait_until "$WAIT_MS" window_manager_runs && return 0
     echo "openbox did not start"; return 1
 }
+
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 stop_x_session() {
     local p
     for p in "${x_session_pids[@]}"; do kill "$p" 2>/dev/null; done
     for p in "${x_session_pids[@]}"; do wait "$p" 2>/dev/null; done
     x_session_pids=()
+    [ -z "$x_session_dir" ] || rm -rf "$x_session_dir"
 }
 
 # Skips (77) when the tools are missing, except under CI, where that fails.
 need_x_tools() {
     local t
-    for t in Xvfb openbox xdotool xwd xwdtopnm pamdepth pamcut pamsumm pnmtopng xprop xwininfo xlogo; do
+    for t in Xvfb openbox xdotool xwd xwdtopnm pamdepth pamcut pamsumm pamenlarge ppmhist bmptopnm pnmtopng xprop xwininfo xlogo; do
         if ! command -v "$t" >/dev/null 2>&1; then
             echo "window tests need $t: install tools/packages-test.txt"
             [ -n "${CI:-}" ] && exit 1
@@ -46,13 +57,24 @@ need_x_tools() {
 
 now_ms() { date +%s%3N; }
 
-# The game's window id, waiting up to twenty seconds for it to be mapped.
-game_window() {
-    local pid=$1 w i
-    for i in $(seq 400); do
-        w=$(xdotool search --onlyvisible --pid "$pid" --name '^velo$' 2>/dev/null | head -1)
+# Runs COMMAND every tenth of a second until it succeeds; fails when it has
+# not within MS.
+wait_until() {   # ms command...
+    local end=$(( $(now_ms) + $1 ))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The game's window id, once it is mapped.
+game_window() {   # pid
+    local end=$(( $(now_ms) + WAIT_MS )) w
+    while [ "$(now_ms)" -lt "$end" ]; do
+        w=$(xdotool search --onlyvisible --pid "$1" --name '^velo$' 2>/dev/null | head -1)
         [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
+        kill -0 "$1" 2>/dev/null || return 1
         sleep 0.05
     done
     return 1
@@ -74,22 +96,129 @@ shoot_screen() {   # file.png
     xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng > "$1"
 }
 
-# Waits until the window shows the same picture in three shots over about
-# half a second, after at least MIN_MS since it was called; leaves that
-# picture in FILE. Compared as raw dumps, which are quick to take.
-wait_for_still() {   # window file [min_ms] [give_up_ms]
-    local t0 last= now same=0
-    t0=$(now_ms)
-    while :; do
-        now=$(xwd -silent -id "$1" | md5sum)
-        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-        last=$now
-        if [ "$same" -ge 2 ] && [ $(( $(now_ms) - t0 )) -ge "${3:-0}" ]; then
-            shoot_window "$1" "$2"; return 0
-        fi
-        [ $(( $(now_ms) - t0 )) -ge "${4:-20000}" ] && return 1
-        sleep 0.2
-    done
+# The checks below leave the last picture they took here, for a wait that
+# runs out to show.
+seen_picture() { echo "$x_session_dir/seen.ppm"; }
+
+# True when the window shows just the picture in FILE.
+window_shows() {   # window file.ppm
+    shoot_window "$1" "$(seen_picture)" && cmp -s "$(seen_picture)" "$2"
+}
+
+# True when the part of the window at LEFT TOP, as large as FILE, shows
+# FILE, a picture made by velo-replay: the part of a screen that tells where
+# the game is, whatever moves around it. The window's colours are widened
+# from the game's 16 bits by other roundings than the replay's, so a
+# channel may be one or two off.
+window_part_shows() {   # window file.ppm left top
+    local size off
+    size=$(pamfile "$2" | awk '{ print $4, $6 }')
+    shoot_window "$1" "$(seen_picture)" || return 1
+    off=$(pamcut -left "$3" -top "$4" -width "${size% *}" -height "${size#* }" "$(seen_picture)" 2>/dev/null |
+        pamarith -difference - "$2" 2>/dev/null | pamsumm -max -brief 2>/dev/null)
+    [ -n "$off" ] && [ "${off%.*}" -le 2 ]
+}
+
+window_part_hides() { ! window_part_shows "$@"; }
+
+is_full_screen() {   # window
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
+}
+
+# Waits for CHECK (a command about WINDOW) to hold. When it has not within
+# WAIT_MS, says what was EXPECTED and what was seen: the last picture the
+# check took and the whole screen as PNGs under $failure_pictures, and the
+# window's geometry and state.
+wait_for() {   # window expected check...
+    local win=$1 expected=$2 name
+    shift 2
+    rm -f "$(seen_picture)"
+    wait_until "$WAIT_MS" "$@" && return 0
+    mkdir -p "$failure_pictures"
+    name=$failure_pictures/$(basename "$0" .sh)-$(date +%H%M%S)-$$-$RANDOM
+    echo "  waited $((WAIT_MS / 1000)) s for: $expected"
+    if [ -s "$(seen_picture)" ]; then
+        pnmtopng "$(seen_picture)" >"$name-seen.png" && echo "  last picture seen: $name-seen.png"
+    fi
+    shoot_screen "$name-screen.png" && echo "  the screen now: $name-screen.png"
+    xwininfo -id "$win" 2>&1 | grep -E 'error|Absolute|Width|Height|Map State' | sed 's/^ */  window: /'
+    echo "  window: $(xprop -id "$win" _NET_WM_STATE 2>&1)"
+    return 1
+}
+
+# The window's pixels as X holds them, every channel, without the dump's
+# header (which holds the window's place on the screen): one quick look,
+# for telling pictures of one window apart. Slower, shoot_window gives a
+# picture in the player's colours.
+window_pixels() {   # window file
+    local dump=$x_session_dir/dump.xwd bpl h
+    xwd -silent -id "$1" >"$dump" 2>/dev/null || return 1
+    bpl=$(od -An -tu4 --endian=big -j 48 -N 4 "$dump")
+    h=$(od -An -tu4 --endian=big -j 20 -N 4 "$dump")
+    tail -c $((bpl * h)) "$dump" >"$2"
+}
+
+# The same look, as quick as it can be: the pixels come last in the dump.
+window_pixels_are() {   # window file
+    xwd -silent -id "$1" 2>/dev/null | tail -c "$(wc -c <"$2")" | cmp -s - "$2"
+}
+
+# True when the window has shown one picture, other than the pixels in
+# UNLIKE, in three looks over about half a second; leaves it in FILE.
+shows_still() {   # window file [unlike.px]
+    local now
+    window_pixels "$1" "$x_session_dir/still.px" || return 1
+    now=$(md5sum <"$x_session_dir/still.px")
+    if [ "$now" = "${still_last:-}" ]; then still_same=$((still_same + 1)); else still_same=0; fi
+    still_last=$now
+    [ "$still_same" -ge 2 ] || return 1
+    [ -z "${3:-}" ] || ! cmp -s "$x_session_dir/still.px" "$3" || return 1
+    shoot_window "$1" "$2"
+}
+
+# Waits for a still picture (see shows_still).
+wait_for_still() {   # window file [unlike.px]
+    still_last= still_same=0
+    wait_for "$1" "a still picture${3:+ other than $3}" shows_still "$@"
+}
+
+# True when the window shows the intro's first still picture, "Produced
+# by" over the maker's logo, which holds 2.4 s; leaves its pixels (see
+# window_pixels) in FILE. The words are written once the logo stands still
+# and rubbed out before it moves on, so one look with them is that
+# picture. xwdtopnm mixes up the dump's channels, which leaves one plain
+# colour one colour.
+shows_produced_by() {   # window file.px
+    window_pixels "$1" "$2" &&
+        [ "$(xwdtopnm <"$x_session_dir/dump.xwd" 2>/dev/null |
+            pamcut -left 315 -top 210 -width 330 -height 33 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ]
+}
+
+wait_for_produced_by() {   # window file.px
+    wait_for "$1" "the intro's \"Produced by\"" shows_produced_by "$@"
+}
+
+# The game's pictures that tell where it is, made headless by velo-replay
+# and enlarged as the window enlarges them, in DIR: title.ppm, the title
+# above its swaying caption; panel.ppm, the panel's top, the same on every
+# level in set-up and play; give-up.ppm, the banner of a give-up;
+# game-over.ppm, the box of the game-over wait. Each goes with the
+# position (left top) of its part of the window: *_AT below.
+TITLE_AT="0 0" PANEL_AT="744 15" GIVE_UP_AT="90 198" GAME_OVER_AT="90 384"
+make_reference_pictures() {   # velo-replay dir
+    local replay dir=$2
+    replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    printf '20 -\n' >"$dir/title.txt"
+    sed '/give up at 0/q' "$root/tests/replays/lose_all_lives.txt" >"$dir/over.txt"
+    printf '3 -\n' >>"$dir/over.txt"
+    (cd "$root" && SDL_AUDIODRIVER=dummy "$replay" --no-trace --shot "end:$dir/title.bmp" "$dir/title.txt" &&
+        SDL_AUDIODRIVER=dummy "$replay" --no-trace --shot "end:$dir/over.bmp" "$dir/over.txt") || return 1
+    bmptopnm -quiet "$dir/title.bmp" | pamenlarge 3 >"$dir/title-whole.ppm"
+    bmptopnm -quiet "$dir/over.bmp" | pamenlarge 3 >"$dir/over-whole.ppm"
+    pamcut -left 0 -top 0 -width 960 -height 495 "$dir/title-whole.ppm" >"$dir/title.ppm"
+    pamcut -left 744 -top 15 -width 192 -height 33 "$dir/over-whole.ppm" >"$dir/panel.ppm"
+    pamcut -left 90 -top 198 -width 540 -height 144 "$dir/over-whole.ppm" >"$dir/give-up.ppm"
+    pamcut -left 90 -top 384 -width 540 -height 300 "$dir/over-whole.ppm" >"$dir/game-over.ppm"
 }
 
 # Starts the game from a scratch folder beside the data; sets game_pid and
@@ -126,11 +255,11 @@ close_game() {
 start_other_window() {
     xlogo -geometry 100x100+1170+0 2>/dev/null &
     other_pid=$!
-    local i
-    for i in $(seq 200); do
-        other_win=$(xdotool search --class xlogo 2>/dev/null | tail -1)
-        [ -n "$other_win" ] && return 0
-        sleep 0.1
-    done
+    wait_until "$WAIT_MS" find_other_window && return 0
     echo "the other window did not show"; return 1
+}
+
+find_other_window() {
+    other_win=$(xdotool search --class xlogo 2>/dev/null | tail -1)
+    [ -n "$other_win" ]
 }

@@ -2,20 +2,13 @@
 
 #include "platform/device.h"
 #include "platform/quit.h"
-#include "trace.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Pauses are waited in slices this long, so that a close cuts them short.
 constexpr int PAUSE_SLICE_MS = 20;
-// The game calls an edge at least every 50 ms while it runs; quiet for this
-// long, it is held in the device's own pause, where no poll will come.
-constexpr auto HELD_AFTER = std::chrono::milliseconds(250);
 
 struct LiveRun {
     ReplaySession* run = nullptr;
@@ -23,42 +16,24 @@ struct LiveRun {
     const PlatformEdges* replay = nullptr;
     bool close_taken = false;
     bool end_requested = false;
-    bool pacing_a_frame = false; // between a play frame's flip and its poll
-    Clock::time_point last_edge;
 };
 
 LiveRun live;
 
-// A close while the game runs ends it at the next poll, through the run's
-// own end, which shuts the devices down in their safe order. A close while
-// it is held in a pause (no poll to come until the player resumes) ends the
-// program now, through the device's own path, with a recording finished
-// first, so it has every poll. Held between a frame and its poll, the trace
-// is whole with its end record; held in one of the game's fixed pauses, it
-// stops at that pause.
+// A close ends the run at the next poll, through the run's own end, which
+// finishes the recording and the trace and shuts the devices down in their
+// safe order, just where the recording's playback ends. A pause the player
+// holds gives way to the close, and after it nothing is paced or waited,
+// so that poll comes at once.
 bool decide_close()
 {
     live.end_requested = true;
-    if (Clock::now() - live.last_edge < HELD_AFTER)
-        return false;
-    if (live.rec)
-        finish_recording(*live.rec);
-    ReplaySession& run = *live.run;
-    if (run.trace) {
-        if (live.pacing_a_frame) {
-            std::string end;
-            append_end_record(end, run.frames, run.polls);
-            std::fwrite(end.data(), 1, end.size(), run.trace);
-        }
-        std::fflush(run.trace);
-    }
-    return true;
+    return false;
 }
 
 // Called at every edge: the window is only there once start-up has run.
 void note_edge()
 {
-    live.last_edge = Clock::now();
     if (!live.close_taken) {
         take_window_close(decide_close);
         live.close_taken = true;
@@ -105,10 +80,8 @@ void live_frame_flipped(const GameState& s)
 {
     note_edge();
     live.replay->frame_flipped(s);
-    live.pacing_a_frame = true;
     if (!live.end_requested)
         DEVICE_EDGES.frame_flipped(s);
-    live.pacing_a_frame = false;
 }
 
 void live_trace(const TraceEvent& event)

@@ -7,9 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <strings.h>
+
+// SDL's dummy and offscreen drivers show nothing (the tests, velo-replay
+// playing a script): scaling each frame there only triples a flip's cost.
+static bool window_is_shown()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return !driver || (strcasecmp(driver, "dummy") != 0 && strcasecmp(driver, "offscreen") != 0);
+}
 
 void choose_window_scaling()
 {
+    if (!window_is_shown())
+        return;
     setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
 }

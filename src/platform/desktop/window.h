@@ -3,7 +3,8 @@
 #pragma once
 
 // Three times the game's size with sharp pixels, unless the user's own
-// SDL12COMPAT_* settings say otherwise. Before SDL starts.
+// SDL12COMPAT_* settings say otherwise; only a window that is shown. Before
+// SDL starts.
 void choose_window_scaling();
 // The title and icon. Before the video mode is set.
 void name_window();

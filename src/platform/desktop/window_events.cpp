@@ -36,19 +36,24 @@ bool focus_gained(const SDL_ActiveEvent& active)
 // The game's thread stays here, so nothing of the game moves: no poll, no
 // random draw, no frame. The mixer holds the music and effects where they
 // are. A pause that losing focus began ends when focus comes back; one
-// begun by a key ends by a key.
+// begun by a key ends by a key. A close left to the program ends it at
+// once: the program can end its run only once the game moves again.
 void hold_pause(bool by_focus)
 {
     SDL_PauseAudio(1);
     show_pause_overlay();
-    for (bool paused = true; paused;) {
+    for (bool paused = true; paused && !close_left_to_caller();) {
         sleep_until(Clock::now() + WAIT_SLICE);
         SDL_Event event;
-        while (paused && SDL_PollEvent(&event)) {
+        while (paused && !close_left_to_caller() && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 end_program_cleanly();
             if (event.type == SDL_KEYDOWN && is_full_screen_key(event.key)) {
                 toggle_full_screen();
+                refresh_pause_overlay();
+            } else if (event.type == SDL_VIDEOEXPOSE) {
+                // A window manager slow to size a full screen shows it
+                // after the overlay was drawn, blank or torn: drawn again.
                 refresh_pause_overlay();
             } else if (event.type == SDL_KEYDOWN && is_pause_key(event.key)) {
                 paused = false;
@@ -60,7 +65,9 @@ void hold_pause(bool by_focus)
             end_program_cleanly();
     }
     hide_pause_overlay();
-    SDL_PauseAudio(0);
+    // Ended by a close, the sound stays held for the little left to run.
+    if (!close_left_to_caller())
+        SDL_PauseAudio(0);
 }
 
 } // namespace

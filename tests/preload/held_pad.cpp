@@ -1,0 +1,115 @@
+// Preloaded into the real game by a test: attaches a virtual joystick whose
+// buttons VELO_PAD_HELD (a list of indices out of VELO_PAD_BUTTONS) are held
+// throughout, and tells the test through standard output when the game waits
+// for a button. The game cannot be driven otherwise: it has no script.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Longer than any way to a wait: a game that never gets there ends here,
+// which closes the test's pipe.
+constexpr unsigned HELD_PAD_DEADLINE_SECONDS = 90;
+// Play and the title poll once between flips; only a wait for a button
+// polls on and on without one.
+constexpr int HELD_PAD_WAIT_POLLS = 20;
+constexpr uint32_t HELD_PAD_INIT_JOYSTICK = 0x200; // the same in SDL 1.2 and 2
+
+int polls_since_flip = 0;
+bool wait_reported = false;
+
+template <typename F>
+F next_call(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// SDL 2's virtual joystick, reached in the library the compatibility layer loaded.
+bool attach_held_pad()
+{
+    void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!sdl2)
+        return false;
+    auto init_subsystem = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl2, "SDL_InitSubSystem"));
+    auto attach = reinterpret_cast<int (*)(int, int, int, int)>(dlsym(sdl2, "SDL_JoystickAttachVirtual"));
+    auto open_pad = reinterpret_cast<void* (*)(int)>(dlsym(sdl2, "SDL_JoystickOpen"));
+    auto set_button = reinterpret_cast<int (*)(void*, int, uint8_t)>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
+    if (!init_subsystem || !attach || !open_pad || !set_button || init_subsystem(HELD_PAD_INIT_JOYSTICK) != 0)
+        return false;
+    const char* count = std::getenv("VELO_PAD_BUTTONS");
+    const int device = attach(0, 0, count ? std::atoi(count) : 0, 0);
+    void* pad = device >= 0 ? open_pad(device) : nullptr;
+    if (!pad)
+        return false;
+    // Kept open for the whole run, so the buttons stay held.
+    const char* held = std::getenv("VELO_PAD_HELD");
+    for (char* next = const_cast<char*>(held ? held : ""); *next;) {
+        char* end = next;
+        const long button = std::strtol(next, &end, 10);
+        if (end == next || set_button(pad, int(button), 1) != 0)
+            return false;
+        next = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+void report_wait()
+{
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "waiting %ld\n", long(getpid()));
+    if (write(STDOUT_FILENO, line, size_t(n)) != n)
+        return;
+    // Closing the pipe lets the test time the rest of the run.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    alarm(0);
+}
+
+} // namespace
+
+extern "C" {
+
+int SDL_Init(uint32_t flags)
+{
+    alarm(HELD_PAD_DEADLINE_SECONDS);
+    auto init = next_call<int (*)(uint32_t)>("SDL_Init");
+    auto init_subsystem = next_call<int (*)(uint32_t)>("SDL_InitSubSystem");
+    // SDL 1.2 takes its list of joysticks when that part starts, so the
+    // pad is attached in between.
+    const int result = init(flags & ~HELD_PAD_INIT_JOYSTICK);
+    if (result != 0 || !(flags & HELD_PAD_INIT_JOYSTICK))
+        return result;
+    if (!attach_held_pad()) {
+        std::fprintf(stderr, "held pad: cannot attach the virtual joystick\n");
+        std::_Exit(3);
+    }
+    return init_subsystem(HELD_PAD_INIT_JOYSTICK);
+}
+
+int SDL_Flip(void* screen)
+{
+    polls_since_flip = 0;
+    static auto flip = next_call<int (*)(void*)>("SDL_Flip");
+    return flip(screen);
+}
+
+// Every poll of the game reads button 0 once.
+uint8_t SDL_JoystickGetButton(void* joystick, int button)
+{
+    if (button == 0 && ++polls_since_flip == HELD_PAD_WAIT_POLLS && !wait_reported) {
+        wait_reported = true;
+        report_wait();
+    }
+    static auto get_button = next_call<uint8_t (*)(void*, int)>("SDL_JoystickGetButton");
+    return get_button(joystick, button);
+}
+
+} // extern "C"
