@@ -186,15 +186,21 @@ wait_for_still() {   # window file [unlike.px]
 # by" over the maker's logo, which holds 2.4 s; leaves its pixels (see
 # window_pixels) in FILE. The words are written once the logo stands still
 # and rubbed out before it moves on, so one look with them is that
-# picture. xwdtopnm mixes up the dump's channels, which leaves one plain
-# colour one colour.
+# picture, once two looks agree (one look can catch the window half drawn).
+# xwdtopnm mixes up the dump's channels, which leaves one plain colour one
+# colour.
 shows_produced_by() {   # window file.px
+    local prev=$x_session_dir/produced-by.px
     window_pixels "$1" "$2" &&
         [ "$(xwdtopnm <"$x_session_dir/dump.xwd" 2>/dev/null |
-            pamcut -left 315 -top 210 -width 330 -height 33 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ]
+            pamcut -left 315 -top 210 -width 330 -height 33 2>/dev/null | ppmhist -noheader | wc -l)" -gt 1 ] || return 1
+    cmp -s "$2" "$prev" && return 0
+    cp "$2" "$prev"
+    return 1
 }
 
 wait_for_produced_by() {   # window file.px
+    rm -f "$x_session_dir/produced-by.px"
     wait_for "$1" "the intro's \"Produced by\"" shows_produced_by "$@"
 }
 
