@@ -90,7 +90,7 @@ callgrind_run "$work/cg.short" "${replay[@]}" --no-trace "$work/short.txt"
 callgrind_run "$work/cg.long" "${replay[@]}" --no-trace "$work/long.txt"
 all_short=$(summary_ir "$work/cg.short-01")
 all_long=$(summary_ir "$work/cg.long-01")
-in_frames=--toggle-collect='run_frame(GameState&)'
+in_frames=--toggle-collect='run_frame(GameState&, Buttons)'
 callgrind_run "$work/cg.fshort" "$in_frames" "${replay[@]}" --no-trace "$work/short.txt"
 callgrind_run "$work/cg.flong" "$in_frames" "${replay[@]}" --no-trace "$work/long.txt"
 ir_short=$(summary_ir "$work/cg.fshort-01")

@@ -1,8 +1,9 @@
-// The button snapshot and the press-then-release wait, with scripted polls.
-#include "platform/buttons.h"
-#include "platform/random.h"
-
+// The buttons of a poll and the press-then-release wait, with scripted polls.
+#include "platform/button_poll.h"
 #include "platform/device.h"
+#include "platform/edges.h"
+#include "platform/random.h"
+#include "platform/target.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,19 @@ void poll_from_script(uint8_t buttons[BTN_COUNT])
     ++polls_made;
 }
 
+std::vector<uint8_t> bytes_of(const Buttons& buttons)
+{
+    return std::vector<uint8_t>(buttons.held, buttons.held + BTN_COUNT);
+}
+
+std::vector<uint8_t> bytes_of(const Held& held)
+{
+    Buttons buttons;
+    for (int b : held)
+        buttons.held[b] = 1;
+    return bytes_of(buttons);
+}
+
 PlatformEdges make_script_edges()
 {
     PlatformEdges e{};
@@ -47,46 +61,56 @@ struct ScriptedButtons {
     ScriptedButtons() { platform_edges = &SCRIPT_EDGES; }
     ~ScriptedButtons()
     {
-        // Leaves no button held for the next test.
-        poll_script = {{}};
+        poll_script = {};
         polls_made = 0;
-        poll_buttons();
         platform_edges = previous;
     }
     ScriptedButtons(const ScriptedButtons&) = delete;
     ScriptedButtons& operator=(const ScriptedButtons&) = delete;
 
-    // `before` is what the last poll fetched; `then` what the next polls fetch.
-    void start(const Held& before, const std::vector<Held>& then)
+    // Returns what the last poll fetched, `before`; `then` is what the next
+    // polls fetch.
+    Buttons start(const Held& before, const std::vector<Held>& then)
     {
         poll_script = {before};
         polls_made = 0;
-        poll_buttons();
+        const Buttons last = poll_buttons();
         poll_script = then;
         polls_made = 0;
+        return last;
     }
 };
 
 } // namespace
 
-TEST(buttons, reads_between_polls_see_the_last_polls_state)
+TEST(buttons, a_poll_returns_what_it_found_and_reads_do_not_poll)
 {
     ScriptedButtons buttons;
-    buttons.start({BTN_A, BTN_UP}, {{}, {BTN_B}});
+    const Buttons first = buttons.start({BTN_A, BTN_UP}, {{}, {BTN_B}});
     for (int read = 0; read < 3; ++read) {
-        EXPECT_TRUE(button_pressed(BTN_A));
-        EXPECT_TRUE(button_pressed(BTN_UP));
-        EXPECT_FALSE(button_pressed(BTN_B));
+        EXPECT_TRUE(is_pressed(first, BTN_A));
+        EXPECT_TRUE(is_pressed(first, BTN_UP));
+        EXPECT_FALSE(is_pressed(first, BTN_B));
     }
     EXPECT_EQ(polls_made, 0u) << "a read must not poll";
 
-    // Released and pressed again between polls: never seen.
-    poll_buttons();
-    EXPECT_FALSE(button_pressed(BTN_A));
-    poll_buttons();
-    EXPECT_TRUE(button_pressed(BTN_B));
-    EXPECT_FALSE(button_pressed(BTN_UP));
+    const Buttons second = poll_buttons();
+    EXPECT_FALSE(is_pressed(second, BTN_A));
+    const Buttons third = poll_buttons();
+    EXPECT_TRUE(is_pressed(third, BTN_B));
+    EXPECT_FALSE(is_pressed(third, BTN_UP));
+    EXPECT_TRUE(is_pressed(first, BTN_A)) << "an earlier poll's buttons stay as they were";
+}
 
+TEST(buttons, without_a_poll_edge_nothing_is_held)
+{
+    const PlatformEdges* previous = platform_edges;
+    const PlatformEdges no_poll{};
+    platform_edges = &no_poll;
+    const Buttons none = poll_buttons();
+    platform_edges = previous;
+    for (int i = 0; i < BTN_COUNT; ++i)
+        EXPECT_FALSE(is_pressed(none, i)) << i;
 }
 
 TEST(buttons, indices_outside_the_pad_read_released)
@@ -95,11 +119,11 @@ TEST(buttons, indices_outside_the_pad_read_released)
     Held all;
     for (int i = 0; i < BTN_COUNT; ++i)
         all.push_back(i);
-    buttons.start(all, {});
-    EXPECT_TRUE(button_pressed(0));
-    EXPECT_TRUE(button_pressed(BTN_COUNT - 1));
+    const Buttons every = buttons.start(all, {});
+    EXPECT_TRUE(is_pressed(every, 0));
+    EXPECT_TRUE(is_pressed(every, BTN_COUNT - 1));
     for (int i : {-1, BTN_COUNT, BTN_COUNT + 1, 1000, INT_MIN, INT_MAX})
-        EXPECT_FALSE(button_pressed(i)) << i;
+        EXPECT_FALSE(is_pressed(every, i)) << i;
 }
 
 TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
@@ -123,10 +147,10 @@ TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedButtons buttons;
-        buttons.start(c.before, c.polls);
+        const Buttons before = buttons.start(c.before, c.polls);
         const unsigned seed = 12345;
         restart_game_rand(seed);
-        wait_for_button();
+        const Buttons last = wait_for_button(before);
         const int next_after_wait = game_rand();
 
         EXPECT_EQ(polls_made, c.polls.size());
@@ -134,7 +158,8 @@ TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
         for (size_t i = 0; i < c.polls.size(); ++i)
             (void)game_rand();
         EXPECT_EQ(next_after_wait, game_rand()) << "one rand() per pass";
-        EXPECT_FALSE(button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B));
+        EXPECT_FALSE(is_pressed(last, BTN_START) || is_pressed(last, BTN_A) || is_pressed(last, BTN_B));
+        EXPECT_EQ(bytes_of(last), bytes_of(c.polls.back())) << "the wait returns what its last poll found";
     }
 }
 
@@ -150,9 +175,9 @@ TEST(buttons, without_a_pad_every_button_reads_released)
     platform_edges = &DEVICE_EDGES;
     open_joystick();
     EXPECT_EQ(joystick, nullptr);
-    poll_buttons();
+    const Buttons found = poll_buttons();
     for (int i = 0; i < BTN_COUNT; ++i)
-        EXPECT_FALSE(button_pressed(i)) << i;
+        EXPECT_FALSE(is_pressed(found, i)) << i;
     platform_edges = previous;
     SDL_Quit();
     joystick = nullptr;

@@ -1,10 +1,10 @@
 // Small fixture maps and a button/sound seam for the rule tests.
 #pragma once
 
-#include "game/state.h"
-#include "platform/buttons.h"
+#include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/random.h"
+#include "state/state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +94,11 @@ inline const PlatformEdges TEST_EDGES = make_test_edges();
 
 // Installs the test edges for one test: buttons come from `hold` or
 // `script`, effects and every trace event are recorded; the previous edges
-// and an empty snapshot come back after.
+// come back after.
 struct TestEdges {
     const PlatformEdges* previous = platform_edges;
+    // What the last poll found, for the rule under test to read.
+    Buttons held;
 
     TestEdges()
     {
@@ -113,15 +115,15 @@ struct TestEdges {
     TestEdges(const TestEdges&) = delete;
     TestEdges& operator=(const TestEdges&) = delete;
 
-    // The snapshot the next rule reads, as the end-of-frame poll would fetch it.
+    // The buttons the next rule reads, as the end-of-frame poll would fetch them.
     void hold(const std::vector<int>& buttons)
     {
         queued_polls.clear();
         set_held(buttons);
-        poll_buttons();
+        held = poll_buttons();
     }
 
-    // The snapshot now, then what each poll after fetches; the last state
+    // The buttons now, then what each poll after fetches; the last state
     // stays held once they are used up.
     void script(const std::vector<std::vector<int>>& polls)
     {

@@ -1,7 +1,8 @@
 // The handheld's buttons and the desktop pad through SDL's real joystick
 // path: SDL 2, under the 1.2 compatibility layer, attaches a virtual
 // joystick that the game's own SDL 1.2 calls then open as joystick 0.
-#include "platform/buttons.h"
+#include "platform/button_poll.h"
+#include "platform/target.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

@@ -1,5 +1,6 @@
 // The built-in level table and load_level_map in both set-up modes.
 #include "game/levels.h"
+#include "state/level_maps.h"
 
 #include "test_surfaces.h"
 

@@ -6,7 +6,7 @@
 #include "game/audio.h"
 #include "game/frame_loop.h"
 #include "game/outcomes.h"
-#include "game/state.h"
+#include "state/state.h"
 #include "rules/holes.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,23 +62,30 @@ uint32_t seed_base()
 
 struct Gesture {
     int weight;
-    std::vector<std::vector<const char*>> choices; // one is picked
-    int min_len, max_len;
+    int max_len; // stretches are 1 to max_len polls
+    std::vector<std::string> choices; // one is picked
 };
 
-// Mostly walking and digging, now and then the rest: START, SELECT's give
-// up, L and R back to the title, the volume keys, and idle stretches.
-const Gesture GESTURES[] = {
-    {34, {{"LEFT"}, {"RIGHT"}, {"UP"}, {"DOWN"}}, 1, 40},
-    {16, {{"LEFT", "A"}, {"LEFT", "B"}, {"RIGHT", "A"}, {"RIGHT", "B"}, {"DOWN", "A"}, {"UP", "B"}}, 1, 8},
-    {10, {{"A"}, {"B"}, {"A", "B"}}, 1, 4},
-    {12, {{"-"}}, 1, 60},
-    {6, {{"START"}, {"START", "RIGHT"}}, 1, 3},
-    {4, {{"VOLUP"}, {"VOLDOWN"}, {"VOLUP", "VOLDOWN"}, {"VOLDOWN", "LEFT"}}, 1, 30},
-    {3, {{"LEFT", "RIGHT"}, {"UP", "DOWN"}, {"UP", "LEFT", "A"}, {"DOWN", "RIGHT", "B"}}, 1, 6},
-    {1, {{"SELECT"}, {"SELECT", "A"}}, 1, 2},
-    {1, {{"L"}, {"R"}, {"L", "R"}}, 1, 2},
-};
+// The gestures tools/check-sameness.sh plays too.
+std::vector<Gesture> read_gestures()
+{
+    std::vector<Gesture> gestures;
+    std::istringstream lines(read_file(VELO_SOURCE_DIR "/tests/random_play_gestures.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        Gesture g{};
+        std::string rest;
+        fields >> g.weight >> g.max_len >> std::ws;
+        std::getline(fields, rest);
+        std::istringstream choices(rest);
+        for (std::string choice; std::getline(choices, choice, '|');)
+            g.choices.push_back(choice);
+        gestures.push_back(g);
+    }
+    return gestures;
+}
 
 // About `polls` polls of play, starting with START within a few polls. Odd
 // seeds first play the team's level-1 clearing replay, when there is one, so
@@ -93,20 +101,18 @@ std::string make_script(uint32_t seed, uint64_t polls)
             script += cleared + "\n";
     }
     script += std::to_string(1 + below(5)) + " -\nSTART\n";
+    static const std::vector<Gesture> gestures = read_gestures();
     int total_weight = 0;
-    for (const Gesture& g : GESTURES)
+    for (const Gesture& g : gestures)
         total_weight += g.weight;
     for (uint64_t used = 0; used < polls;) {
         int pick = below(total_weight);
-        const Gesture* g = GESTURES;
+        const Gesture* g = gestures.data();
         while (pick >= g->weight)
             pick -= (g++)->weight;
-        const std::vector<const char*>& buttons = g->choices[size_t(below(int(g->choices.size())))];
-        int len = g->min_len + below(g->max_len - g->min_len + 1);
-        script += std::to_string(len);
-        for (const char* b : buttons)
-            script += std::string(" ") + b;
-        script += "\n";
+        const std::string& buttons = g->choices[size_t(below(int(g->choices.size())))];
+        int len = 1 + below(g->max_len);
+        script += std::to_string(len) + " " + buttons + "\n";
         used += uint64_t(len);
     }
     return script;

@@ -129,7 +129,7 @@ TEST_P(outcomes, frames_end_as_the_player_sees_them)
             finish_setup(s);
         }
         fill16(screen, 0);
-        run_frame(s);
+        edges.held = run_frame(s, edges.held);
     }
 
     EXPECT_EQ(seen_outcomes(), c.seen);

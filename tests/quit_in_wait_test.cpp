@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 const EnvList HELD_PAD = {{"VELO_PAD_BUTTONS", std::to_string(BTN_COUNT)},
                           {"VELO_PAD_HELD", std::to_string(BTN_START) + "," + std::to_string(BTN_SELECT)}};
 #else
-// A desktop pad's SELECT and START (see buttons.cpp).
+// A desktop pad's SELECT and START (see platform/desktop/buttons.cpp).
 const EnvList HELD_PAD = {{"VELO_PAD_BUTTONS", "8"}, {"VELO_PAD_HELD", "6,7"}};
 #endif
 

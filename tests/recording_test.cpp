@@ -1,7 +1,6 @@
-// velo-replay --record's script writer and the command line of --record and
-// --watch. The real window is tested by record_watch_window.sh.
+// velo-replay --record's script writer. Its command line is tested with the
+// rest of velo-replay's; the real window by record_watch_window.sh.
 #include "child_process.h"
-#include "options.h"
 #include "platform/buttons.h"
 #include "recorder.h"
 #include "script.h"
@@ -116,47 +115,4 @@ TEST(Recording, a_file_that_cannot_be_written_is_a_failure)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(finish_recording(rec));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("/dev/full"), std::string::npos);
-}
-
-TEST(ReplayCommandLine, record_and_watch_take_their_own_options)
-{
-    ReplayOptions options;
-    std::string error;
-    const char* record[] = {"velo-replay", "--record", "run.txt", "--data", "d", "--trace", "t"};
-    ASSERT_TRUE(parse_command_line(int(std::size(record)), record, options, error)) << error;
-    EXPECT_EQ(options.record_file, "run.txt");
-    EXPECT_EQ(options.data_dir, "d");
-    EXPECT_EQ(options.trace_file, "t");
-    EXPECT_TRUE(options.script.empty());
-
-    const char* watch[] = {"velo-replay", "--watch", "--data", "d", "run.txt"};
-    ASSERT_TRUE(parse_command_line(int(std::size(watch)), watch, options, error)) << error;
-    EXPECT_TRUE(options.watch);
-    EXPECT_EQ(options.script, "run.txt");
-
-    const std::vector<std::vector<const char*>> faults = {
-        {"--record"},
-        {"--record", "a", "--record", "b"},
-        {"--record", "a", "--watch", "b"},
-        {"--record", "a", "b"},
-        {"--record", "a", "--no-trace"},
-        {"--record", "a", "--paced"},
-        {"--record", "a", "--shot", "5:x.bmp"},
-        {"--record", "a", "--trace", "a"},
-        {"--watch"},
-        {"--watch", "--trace", "t", "a"},
-        {"--watch", "--no-trace", "a"},
-        {"--watch", "--paced", "a"},
-        {"--watch", "--shot", "end:x.bmp", "a"},
-    };
-    for (const std::vector<const char*>& args : faults) {
-        std::vector<const char*> argv = {"velo-replay"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::string shown;
-        for (const char* a : args)
-            shown += std::string(a) + " ";
-        EXPECT_FALSE(parse_command_line(int(argv.size()), argv.data(), options, error)) << shown;
-        EXPECT_FALSE(error.empty()) << shown;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << shown;
-    }
 }

@@ -1,4 +1,5 @@
-// velo-replay's command line: options taken in order, and faults refused.
+// velo-replay's command line: options taken in order, --record's and
+// --watch's own, and faults refused.
 #include "options.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,27 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Each command line is refused with a one-line message.
+void expect_refused(const std::vector<std::vector<const char*>>& command_lines)
+{
+    for (const std::vector<const char*>& args : command_lines) {
+        std::vector<const char*> argv = {"velo-replay"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ReplayOptions options;
+        std::string error;
+        std::string shown;
+        for (const char* a : args)
+            shown += std::string(a) + " ";
+        EXPECT_FALSE(parse_command_line(int(argv.size()), argv.data(), options, error)) << shown;
+        EXPECT_FALSE(error.empty()) << shown;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << shown;
+    }
+}
+
+} // namespace
 
 TEST(ReplayCommandLine, options_and_shots_are_taken_in_order)
 {
@@ -50,16 +72,39 @@ TEST(ReplayCommandLine, faults_are_refused_with_a_message)
         {"--shot", ":a.bmp", "a.txt"},
         {"--shot", "99999999999999999999999:a.bmp", "a.txt"},
     };
-    for (const std::vector<const char*>& args : cases) {
-        std::vector<const char*> argv = {"velo-replay"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ReplayOptions options;
-        std::string error;
-        std::string shown;
-        for (const char* a : args)
-            shown += std::string(a) + " ";
-        EXPECT_FALSE(parse_command_line(int(argv.size()), argv.data(), options, error)) << shown;
-        EXPECT_FALSE(error.empty()) << shown;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << shown;
-    }
+    expect_refused(cases);
+}
+
+TEST(ReplayCommandLine, record_and_watch_take_their_own_options)
+{
+    ReplayOptions options;
+    std::string error;
+    const char* record[] = {"velo-replay", "--record", "run.txt", "--data", "d", "--trace", "t"};
+    ASSERT_TRUE(parse_command_line(int(std::size(record)), record, options, error)) << error;
+    EXPECT_EQ(options.record_file, "run.txt");
+    EXPECT_EQ(options.data_dir, "d");
+    EXPECT_EQ(options.trace_file, "t");
+    EXPECT_TRUE(options.script.empty());
+
+    const char* watch[] = {"velo-replay", "--watch", "--data", "d", "run.txt"};
+    ASSERT_TRUE(parse_command_line(int(std::size(watch)), watch, options, error)) << error;
+    EXPECT_TRUE(options.watch);
+    EXPECT_EQ(options.script, "run.txt");
+
+    const std::vector<std::vector<const char*>> faults = {
+        {"--record"},
+        {"--record", "a", "--record", "b"},
+        {"--record", "a", "--watch", "b"},
+        {"--record", "a", "b"},
+        {"--record", "a", "--no-trace"},
+        {"--record", "a", "--paced"},
+        {"--record", "a", "--shot", "5:x.bmp"},
+        {"--record", "a", "--trace", "a"},
+        {"--watch"},
+        {"--watch", "--trace", "t", "a"},
+        {"--watch", "--no-trace", "a"},
+        {"--watch", "--paced", "a"},
+        {"--watch", "--shot", "end:x.bmp", "a"},
+    };
+    expect_refused(faults);
 }

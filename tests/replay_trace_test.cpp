@@ -1,5 +1,5 @@
 // The records velo-replay writes: keys in order, numbers plain, text escaped.
-#include "game/state.h"
+#include "state/state.h"
 #include "platform/edges.h"
 #include "trace.h"
 

@@ -176,7 +176,7 @@ TEST(rules_holes, player_left_in_hole_is_in_brick_at_frame_99)
     dig_hole(s, DIG_RIGHT);
     age_holes(s);
     edges.hold({BTN_RIGHT});
-    move_player(s);
+    move_player(s, edges.held);
     apply_fall(s);
     ASSERT_EQ(s.player_col, 11);
     ASSERT_EQ(s.player_row, 11);
@@ -184,7 +184,7 @@ TEST(rules_holes, player_left_in_hole_is_in_brick_at_frame_99)
     for (int frame = 1; frame <= 98; ++frame) {
         age_holes(s);
         ASSERT_EQ(tile(s, s.player_col, s.player_row), TILE_HOLE) << "frame F+" << frame;
-        move_player(s);
+        move_player(s, edges.held);
         apply_fall(s);
     }
     age_holes(s);

@@ -11,10 +11,10 @@ using fixture::tile;
 namespace {
 
 // The player's part of a frame: pickup, input, fall, in the loop's order.
-void player_frame(GameState& s)
+void player_frame(GameState& s, const Buttons& held)
 {
     pick_up_gold(s);
-    move_player(s);
+    move_player(s, held);
     apply_fall(s);
 }
 
@@ -127,7 +127,7 @@ TEST_P(rules_player_moves, one_frame_of_input_and_fall)
     s.move_count = 7;
     edges.hold(c.buttons);
 
-    move_player(s);
+    move_player(s, edges.held);
     apply_fall(s);
 
     EXPECT_EQ(s.player_col, c.col0 + c.want_col);
@@ -148,7 +148,7 @@ TEST(rules_player, move_count_wraps_after_255)
     s.player_row = 10;
     s.move_count = 255;
     edges.hold({BTN_LEFT, BTN_RIGHT});
-    move_player(s);
+    move_player(s, edges.held);
     EXPECT_EQ(s.move_count, 1);
 }
 
@@ -159,14 +159,14 @@ TEST(rules_player, fall_goes_one_row_per_frame_until_brick)
     s.player_col = 10;
     s.player_row = 10;
     edges.hold({BTN_RIGHT});
-    player_frame(s);
+    player_frame(s, edges.held);
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
     // RIGHT is still held but ignored while falling.
     int rows[] = {12, 13, 14, 14};
     int falling[] = {1, 1, 0, 0};
     for (int i = 0; i < 4; ++i) {
-        player_frame(s);
+        player_frame(s, edges.held);
         EXPECT_EQ(s.player_col, 11);
         EXPECT_EQ(s.player_row, rows[i]) << "frame " << i + 2;
         EXPECT_EQ(s.player_falling, falling[i]) << "frame " << i + 2;
@@ -203,17 +203,17 @@ TEST(rules_player, falls_through_gold_collecting_it_on_the_way)
     s.player_col = 10;
     s.player_row = 10;
     s.music_volume = 20;
-    player_frame(s);
+    player_frame(s, edges.held);
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
     EXPECT_EQ(tile(s, 10, 11), TILE_GOLD);
     EXPECT_EQ(s.score, 0);
 
-    player_frame(s);
+    player_frame(s, edges.held);
     EXPECT_EQ(tile(s, 10, 11), TILE_EMPTY);
     EXPECT_EQ(s.score, GOLD_POINTS);
     EXPECT_EQ(s.player_row, 12);
-    player_frame(s);
+    player_frame(s, edges.held);
     EXPECT_EQ(s.player_row, 13);
     EXPECT_EQ(s.player_falling, 0);
     EXPECT_EQ(fixture::effects_played, std::vector<std::string>{"gold"});
@@ -226,13 +226,13 @@ TEST(rules_player, walked_into_gold_over_gap_falls_after_next_pickup)
     s.player_col = 10;
     s.player_row = 10;
     edges.hold({BTN_RIGHT});
-    player_frame(s);
+    player_frame(s, edges.held);
     EXPECT_EQ(s.player_col, 11);
     EXPECT_EQ(s.player_row, 10);
     EXPECT_EQ(s.player_falling, 0);
 
     edges.hold({});
-    player_frame(s);
+    player_frame(s, edges.held);
     EXPECT_EQ(tile(s, 11, 10), TILE_EMPTY);
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
@@ -263,8 +263,8 @@ TEST(rules_player, gold_passed_over_with_left_and_right_together_stays)
     s.player_col = 11;
     s.player_row = 10;
     edges.hold({BTN_LEFT, BTN_RIGHT});
-    player_frame(s);
-    player_frame(s);
+    player_frame(s, edges.held);
+    player_frame(s, edges.held);
     EXPECT_EQ(tile(s, 10, 10), TILE_GOLD);
     EXPECT_EQ(s.score, 0);
 }

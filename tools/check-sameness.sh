@@ -25,24 +25,19 @@ work="$root/build-cross/sameness-$arch"
 rm -rf "$work"
 mkdir -p "$work/scripts" "$work/native" "$work/$arch"
 
-# Random play in the manner of the long-play test, from a generator of its
+# Random play from the long-play test's gestures, with a generator of its
 # own so that any awk writes the same script for a seed.
 random_script() {
     awk -v seed="$1" -v polls="$2" -v cleared="$root/tests/replays/clear_level_1.txt" '
     function below(n) { state = (state * 48271) % 2147483647; return state % n }
-    BEGIN {
+    /^#/ || NF == 0 { next }
+    {
+        ++gestures; weight[gestures] = $1; len[gestures] = $2
+        sub(/^[^ ]+ +[^ ]+ +/, ""); choices[gestures] = $0
+    }
+    END {
         state = seed * 7919 + 1
-        split("34 16 10 12 6 4 3 1 1", weight, " ")
-        choices[1] = "LEFT|RIGHT|UP|DOWN"; len[1] = 40
-        choices[2] = "LEFT A|LEFT B|RIGHT A|RIGHT B|DOWN A|UP B"; len[2] = 8
-        choices[3] = "A|B|A B"; len[3] = 4
-        choices[4] = "-"; len[4] = 60
-        choices[5] = "START|START RIGHT"; len[5] = 3
-        choices[6] = "VOLUP|VOLDOWN|VOLUP VOLDOWN|VOLDOWN LEFT"; len[6] = 30
-        choices[7] = "LEFT RIGHT|UP DOWN|UP LEFT A|DOWN RIGHT B"; len[7] = 6
-        choices[8] = "SELECT|SELECT A"; len[8] = 2
-        choices[9] = "L|R|L R"; len[9] = 2
-        for (g = 1; g <= 9; ++g) total += weight[g]
+        for (g = 1; g <= gestures; ++g) total += weight[g]
         print "# random play, seed " seed
         if (seed % 2)
             while ((getline line < cleared) > 0) print line
@@ -55,7 +50,7 @@ random_script() {
             n = 1 + below(len[g])
             print n " " c[1 + below(k)]
         }
-    }'
+    }' "$root/tests/random_play_gestures.txt"
 }
 
 cp "$root"/tests/replays/*.txt "$root"/bench/*.txt "$work/scripts/"

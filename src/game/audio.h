@@ -1,7 +1,8 @@
 // The game's side of sound: its two effects and the volume buttons.
 #pragma once
 
-#include "game/state.h"
+#include "state/state.h"
+#include "platform/buttons.h"
 
 constexpr int VOLUME_MAX = 120;
 constexpr int VOLUME_STEP = 5;
@@ -9,4 +10,4 @@ constexpr int VOLUME_STEP = 5;
 // Loads both effects (releasing earlier ones), 16 channels, the volume again.
 void load_effects(GameState& s);
 // Once per frame: VOL+ then VOL-.
-void step_volume(GameState& s);
+void step_volume(GameState& s, const Buttons& held);

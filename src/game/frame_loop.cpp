@@ -2,22 +2,22 @@
 
 #include "game/audio.h"
 #include "game/level_screen.h"
+#include "platform/button_poll.h"
 #include "game/outcomes.h"
-#include "platform/buttons.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"
 #include "rules/guards.h"
 #include "rules/holes.h"
 #include "rules/player.h"
 
-void run_level_loop(GameState& s)
+void run_level_loop(GameState& s, Buttons& held)
 {
     do {
         begin_level_pass(s);
         show_level_setup(s);
         finish_setup(s);
         do {
-            run_frame(s);
+            held = run_frame(s, held);
         } while (!s.attempt_over);
     } while (!s.back_to_title);
 }
@@ -31,20 +31,20 @@ static void test_guard_contact(GameState& s)
             on_caught(s);
 }
 
-void run_frame(GameState& s)
+Buttons run_frame(GameState& s, Buttons held)
 {
     s.frame_count = uint8_t(s.frame_count + 1);
     if (s.frame_count >= FRAME_COUNT_WRAP)
         s.frame_count = 0;
-    if (button_pressed(BTN_A))
+    if (is_pressed(held, BTN_A))
         dig_hole(s, DIG_LEFT);
-    if (button_pressed(BTN_B))
+    if (is_pressed(held, BTN_B))
         dig_hole(s, DIG_RIGHT);
     int gold_left = age_holes(s);
     // A clear does not end the frame: a life lost later in it makes the next
     // set-up a retry of the emptied map, which clears again at once.
     if (gold_left == 0)
-        on_level_cleared(s);
+        on_level_cleared(s, held);
     else
         s.attempt_over = 0;
     pick_up_gold(s);
@@ -52,24 +52,24 @@ void run_frame(GameState& s)
         on_buried(s);
     test_guard_contact(s);
     if (s.player_dead)
-        lose_life(s);
-    else if (button_pressed(BTN_SELECT))
-        on_give_up(s);
+        lose_life(s, held);
+    else if (is_pressed(held, BTN_SELECT))
+        on_give_up(s, held);
     clamp_score(s);
     redraw_score(s);
     draw_play_field(s);
-    move_player(s);
+    move_player(s, held);
     apply_fall(s);
     draw_player(s);
     reaim_guards(s);
     update_guards(s);
     draw_guards(s);
-    step_volume(s);
-    if (button_pressed(BTN_L) || button_pressed(BTN_R)) {
+    step_volume(s, held);
+    if (is_pressed(held, BTN_L) || is_pressed(held, BTN_R)) {
         s.back_to_title = 1;
         s.attempt_over = 1;
     }
     flip_screen();
     edge_frame_flipped(s);
-    poll_buttons();
+    return poll_buttons();
 }

@@ -1,10 +1,15 @@
 // The level loop and the frame.
 #pragma once
 
-#include "game/state.h"
+#include "state/state.h"
+#include "platform/buttons.h"
 
 // frame_count runs 0 to 99 and wraps.
 constexpr int FRAME_COUNT_WRAP = 100;
 
-void run_level_loop(GameState& s);
-void run_frame(GameState& s);
+// `held` comes in as the last poll before the loop found it and goes out as
+// the last poll of the loop.
+void run_level_loop(GameState& s, Buttons& held);
+// Plays one frame on what the poll before it found; returns what the poll
+// that ends it finds.
+Buttons run_frame(GameState& s, Buttons held);

@@ -1,7 +1,7 @@
 // The level set-up screen and the play-field and panel redraws.
 #pragma once
 
-#include "game/state.h"
+#include "state/state.h"
 
 void show_level_setup(GameState& s);
 void draw_play_field(const GameState& s);

@@ -1,7 +1,7 @@
 #include "game/outcomes.h"
 
 #include "game/level_screen.h"
-#include "platform/buttons.h"
+#include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
@@ -14,14 +14,14 @@ static void show_banner(const PictureRegion& banner)
     flip_screen();
 }
 
-void on_level_cleared(GameState& s)
+void on_level_cleared(GameState& s, Buttons& held)
 {
     show_banner(PIC_LEVEL_CLEAR);
     halt_music();
     s.level_index += 1;
     edge_pause(PAUSE_CLEAR_MS);
     if (s.level_index == LEVEL_COUNT) {
-        show_ending(s);
+        show_ending(s, held);
         return;
     }
     s.lives += 1;
@@ -33,12 +33,12 @@ void on_level_cleared(GameState& s)
     s.attempt_over = 1;
 }
 
-void show_ending(GameState& s)
+void show_ending(GameState& s, Buttons& held)
 {
     show_banner(PIC_ENDING);
     halt_music();
     edge_pause(PAUSE_CLEAR_MS);
-    wait_for_button();
+    held = wait_for_button(held);
     s.back_to_title = 1;
     s.setup_mode = SETUP_LOAD;
     s.attempt_over = 1;
@@ -58,22 +58,17 @@ void on_caught(GameState& s)
     edge_pause(PAUSE_OUTCOME_MS);
 }
 
-void on_give_up(GameState& s)
+void on_give_up(GameState& s, Buttons& held)
 {
     show_banner(PIC_GIVE_UP);
     halt_music();
     edge_pause(PAUSE_OUTCOME_MS);
-    lose_life(s);
+    lose_life(s, held);
 }
 
-void lose_life(GameState& s)
+void lose_life(GameState& s, Buttons& held)
 {
-    for (Guard& g : s.guards) {
-        g.falling = 0;
-        g.climbing = 0;
-        g.col = g.start_col;
-        g.row = g.start_row;
-    }
+    send_guards_to_starts(s);
     s.lives -= 1;
     // Losing the last spare life leaves the old figure up until the next
     // set-up screen draws the panel again.
@@ -82,29 +77,23 @@ void lose_life(GameState& s)
     refill_all_holes(s);
     s.score -= LIFE_PENALTY;
     if (s.lives < 0) {
-        game_over(s);
+        game_over(s, held);
         return;
     }
-    s.player_col = s.player_start_col;
-    s.player_row = s.player_start_row;
+    send_player_to_start(s);
     s.setup_mode = SETUP_RETRY;
-    s.player_dead = 0;
-    s.player_sprite = SPR_PLAYER_FRONT;
     s.attempt_over = 1;
 }
 
-void game_over(GameState& s)
+void game_over(GameState& s, Buttons& held)
 {
     show_banner(PIC_GAME_OVER);
     halt_music();
     edge_pause(PAUSE_OUTCOME_MS);
     // Halted again though nothing plays: kept, as each halt is traced.
     halt_music();
-    wait_for_button();
-    s.player_col = s.player_start_col;
-    s.player_row = s.player_start_row;
-    s.player_dead = 0;
-    s.player_sprite = SPR_PLAYER_FRONT;
+    held = wait_for_button(held);
+    send_player_to_start(s);
     s.setup_mode = SETUP_NONE;
     s.back_to_title = 1;
     s.attempt_over = 1;

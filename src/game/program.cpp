@@ -1,7 +1,7 @@
 #include "game/program.h"
 
 #include "game/frame_loop.h"
-#include "game/state.h"
+#include "state/state.h"
 #include "game/title.h"
 #include "platform/startup.h"
 
@@ -20,8 +20,10 @@ int run_program(const PlatformEdges& edges)
         return 1;
     }
     state.music_volume = MUSIC_VOLUME_AT_START;
+    // Nothing is held before the first poll.
+    Buttons held;
     for (;;) {
-        run_intro(state);
-        run_level_loop(state);
+        run_intro(state, held);
+        run_level_loop(state, held);
     }
 }

@@ -1,7 +1,7 @@
 #include "game/title.h"
 
 #include "game/audio.h"
-#include "platform/buttons.h"
+#include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/random.h"
 #include "platform/sheets.h"
@@ -49,14 +49,14 @@ static void drop_title_and_raise_caption()
     }
 }
 
-static void wait_for_start_with_sway()
+static void wait_for_start_with_sway(Buttons& held)
 {
     int x = CAPTION_X;
     int d = +1;
     for (;;) {
-        if (button_pressed(BTN_START))
+        if (is_pressed(held, BTN_START))
             return;
-        poll_buttons();
+        held = poll_buttons();
         // The draw is thrown away; it only makes later choices depend on
         // how long the player waited here.
         (void)game_rand();
@@ -70,7 +70,7 @@ static void wait_for_start_with_sway()
     }
 }
 
-void run_intro(GameState& s)
+void run_intro(GameState& s, Buttons& held)
 {
     trace({"title", {}});
     clear_screen();
@@ -92,7 +92,7 @@ void run_intro(GameState& s)
     start_track("velodat/op.ogg", -1);
     drop_title_and_raise_caption();
     draw_text(ALPHA_VERSION_X, ALPHA_VERSION_Y, "ALPHA VERSION");
-    wait_for_start_with_sway();
+    wait_for_start_with_sway(held);
 
     clear_screen();
     halt_music();

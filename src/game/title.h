@@ -1,6 +1,9 @@
 // The intro and title: one pass of the title loop.
 #pragma once
 
-#include "game/state.h"
+#include "state/state.h"
+#include "platform/buttons.h"
 
-void run_intro(GameState& s);
+// `held` is what the last poll before the title found; the title leaves
+// there what its own last poll found.
+void run_intro(GameState& s, Buttons& held);

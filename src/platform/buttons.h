@@ -1,11 +1,7 @@
-// The buttons: open, poll, read, and the press-then-release wait.
+// The game's buttons, and what one poll found as a value.
 #pragma once
 
-#include "platform/edges.h"
-
-struct _SDL_Joystick;
-
-extern _SDL_Joystick* joystick;
+#include <cstdint>
 
 constexpr int BTN_UP = 0;
 constexpr int BTN_LEFT = 2;
@@ -19,15 +15,16 @@ constexpr int BTN_A = 12;
 constexpr int BTN_B = 13;
 constexpr int BTN_VOLUP = 16;
 constexpr int BTN_VOLDOWN = 17;
+// The handheld's joystick numbers its buttons 0 to 18.
+constexpr int BTN_COUNT = 19;
 
-void open_joystick();
-// Takes one snapshot of every button through the platform edge.
-void poll_buttons();
-// The state of button i at the last poll; out-of-range indices read 0.
-bool button_pressed(int i);
-// Waits for START, A or B, then for all three released; one poll and one
-// discarded random draw per pass.
-void wait_for_button();
+// What one poll found: 1 pressed, 0 released, for every button.
+struct Buttons {
+    uint8_t held[BTN_COUNT] = {};
+};
 
-// The desktop or handheld poll, for the game's edge table.
-void device_poll(uint8_t buttons[BTN_COUNT]);
+// Indices outside the pad read released.
+inline bool is_pressed(const Buttons& buttons, int button)
+{
+    return button >= 0 && button < BTN_COUNT && buttons.held[button] != 0;
+}

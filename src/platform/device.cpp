@@ -1,19 +1,12 @@
 #include "platform/device.h"
 
-#include "platform/buttons.h"
-#include "platform/pause_overlay.h"
 #include "platform/quit.h"
-#include "platform/window.h"
+#include "platform/target.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 // The intro's steps had no pace of their own; 60 a second makes the logo,
 // title and caption move the same on any machine.
@@ -25,25 +18,6 @@ constexpr int RESYNC_PERIODS = 4;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Every wait passes through here. A browser page has one thread, which
-// must be handed back while the game waits or the page freezes; node's
-// velo-replay is built without that and may block.
-void sleep_until(Clock::time_point deadline)
-{
-#ifdef __EMSCRIPTEN__
-    if (emscripten_has_asyncify()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        emscripten_sleep(unsigned(std::max<long long>(0, left.count())));
-        return;
-    }
-#endif
-    std::this_thread::sleep_until(deadline);
-}
-
-// Longer waits are cut into slices this long, so the window stays
-// responsive and a close is seen at once.
-constexpr auto WAIT_SLICE = std::chrono::milliseconds(20);
 
 // Far shorter than a frame, so play never waits for it, and short enough
 // that a press ends a wait for a button at once.
@@ -64,89 +38,19 @@ void restart_schedules()
     title_pacer.started = false;
 }
 
-#if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
-
-bool is_pause_key(const SDL_KeyboardEvent& key)
-{
-    return key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_p;
-}
-
-bool is_full_screen_key(const SDL_KeyboardEvent& key)
-{
-    return key.keysym.sym == SDLK_F11 ||
-           ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
-            (key.keysym.mod & KMOD_ALT));
-}
-
-bool focus_lost(const SDL_ActiveEvent& active)
-{
-    return !active.gain && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE));
-}
-
-bool focus_gained(const SDL_ActiveEvent& active)
-{
-    return active.gain && (active.state & SDL_APPINPUTFOCUS);
-}
-
-// The game's thread stays here, so nothing of the game moves: no poll, no
-// random draw, no frame. The mixer holds the music and effects where they
-// are. A pause that losing focus began ends when focus comes back; one
-// begun by a key ends by a key. A close left to the program ends it at
-// once: the program can end its run only once the game moves again.
-void hold_pause(bool by_focus)
-{
-    SDL_PauseAudio(1);
-    show_pause_overlay();
-    for (bool paused = true; paused && !close_left_to_caller();) {
-        sleep_until(Clock::now() + WAIT_SLICE);
-        SDL_Event event;
-        while (paused && !close_left_to_caller() && SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                end_program_cleanly();
-            if (event.type == SDL_KEYDOWN && is_full_screen_key(event.key)) {
-                toggle_full_screen();
-                refresh_pause_overlay();
-            } else if (event.type == SDL_VIDEOEXPOSE) {
-                // A window manager slow to size a full screen shows it
-                // after the overlay was drawn, blank or torn: drawn again.
-                refresh_pause_overlay();
-            } else if (event.type == SDL_KEYDOWN && is_pause_key(event.key)) {
-                paused = false;
-            } else if (event.type == SDL_ACTIVEEVENT && by_focus && focus_gained(event.active)) {
-                paused = false;
-            }
-        }
-        if (quit_signalled())
-            end_program_cleanly();
-    }
-    hide_pause_overlay();
-    // Ended by a close, the sound stays held for the little left to run.
-    if (!close_left_to_caller())
-        SDL_PauseAudio(0);
-    restart_schedules();
-}
-
-#endif
-
 // Window events and quit requests; true when a pause passed in between.
-bool handle_platform_events([[maybe_unused]] bool may_pause)
+bool handle_platform_events(bool may_pause)
 {
     bool paused = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT)
             end_program_cleanly();
-#if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
-        if (event.type == SDL_KEYDOWN && is_full_screen_key(event.key)) {
-            toggle_full_screen();
-        } else if (may_pause && event.type == SDL_KEYDOWN && is_pause_key(event.key)) {
-            hold_pause(false);
-            paused = true;
-        } else if (may_pause && event.type == SDL_ACTIVEEVENT && focus_lost(event.active)) {
-            hold_pause(true);
+        if (handle_window_event(event, may_pause)) {
+            // A pause breaks the schedules; they start afresh after it.
+            restart_schedules();
             paused = true;
         }
-#endif
     }
     if (quit_signalled())
         end_program_cleanly();

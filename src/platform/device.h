@@ -3,7 +3,13 @@
 
 #include "platform/edges.h"
 
+#include <chrono>
+
 extern const PlatformEdges DEVICE_EDGES;
+
+// Longer waits are cut into slices this long, so the window stays
+// responsive and a close is seen at once.
+constexpr auto WAIT_SLICE = std::chrono::milliseconds(20);
 
 // Every duration in play is counted in frames, so the frame rate is the
 // game's speed: at 20 a hole stays open about five seconds and guards walk

@@ -4,12 +4,12 @@
 // only the functions below, never the table's entries directly.
 #pragma once
 
+#include "platform/buttons.h"
+
 #include <cstdint>
 
 // Only passed through, to the replay tool's frame record.
 struct GameState;
-
-constexpr int BTN_COUNT = 19;
 
 // One named value of a trace event: a string when `text` is set, else a number.
 struct TraceField {

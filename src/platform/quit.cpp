@@ -1,6 +1,7 @@
 #include "platform/quit.h"
 
 #include "platform/sound.h"
+#include "platform/target.h"
 
 #include <SDL.h>
 
@@ -51,10 +52,8 @@ void end_program_cleanly()
     // Once paused, the mixer's callback is not running and never runs
     // again: nothing can be mixed from what goes with the process.
     stop_audio();
-#ifndef __EMSCRIPTEN__
     // The screen goes back to the desktop as it was (out of full screen).
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#endif
     std::fflush(stdout);
     std::fflush(stderr);
     // exit() would run the destructors of what is still loaded; nothing
@@ -66,11 +65,7 @@ void end_program_cleanly()
 void take_window_close(bool (*decide)())
 {
     close_decider = decide;
-#ifndef __EMSCRIPTEN__
-    // The browser's SDL has no event filter, and a page is not closed as a
-    // window is.
-    SDL_SetEventFilter(filter_close);
-#endif
+    filter_events(filter_close);
 }
 
 bool close_left_to_caller()

@@ -15,6 +15,8 @@ constexpr int MIXER_CHANNELS = 16;
 static bool audio_open = false;
 // The track now started; kept so it can be released when the next replaces it.
 static Mix_Music* current_track = nullptr;
+// Each effect's sound, once loaded.
+static Mix_Chunk* effect_chunks[SFX_COUNT] = {};
 
 void open_audio()
 {
@@ -51,30 +53,27 @@ void set_music_volume(int value)
         Mix_VolumeMusic(value);
 }
 
-void play_effect(SoundEffect effect, Mix_Chunk* chunk, int music_volume)
+void play_effect(SoundEffect effect, int music_volume)
 {
     if (music_volume <= 0)
         return;
     trace({"sfx", {trace_text("name", effect == SFX_DIG ? "dig" : "gold")}});
-    if (audio_open && chunk)
-        Mix_PlayChannelTimed(-1, chunk, 0, -1);
+    if (audio_open && effect_chunks[effect])
+        Mix_PlayChannelTimed(-1, effect_chunks[effect], 0, -1);
 }
 
-Mix_Chunk* load_effect(const char* file)
+void load_effect(SoundEffect effect, const char* file)
 {
-    if (!audio_open)
-        return nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(file, "rb");
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk)
-        std::fprintf(stderr, "velo: cannot load %s: %s\n", file, rw ? Mix_GetError() : SDL_GetError());
-    return chunk;
-}
-
-void free_effect(Mix_Chunk* chunk)
-{
+    Mix_Chunk*& chunk = effect_chunks[effect];
     if (audio_open && chunk)
         Mix_FreeChunk(chunk);
+    chunk = nullptr;
+    if (!audio_open)
+        return;
+    SDL_RWops* rw = SDL_RWFromFile(file, "rb");
+    chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk)
+        std::fprintf(stderr, "velo: cannot load %s: %s\n", file, rw ? Mix_GetError() : SDL_GetError());
 }
 
 void allocate_effect_channels()
@@ -87,9 +86,8 @@ void stop_audio()
 {
     if (!audio_open)
         return;
-#ifndef __EMSCRIPTEN__
+    // A page's mixer has no SDL audio device, and there this does nothing.
     SDL_PauseAudio(1);
-#endif
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
 }

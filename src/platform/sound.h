@@ -1,10 +1,9 @@
 // Music and sound effects through the mixer. The game hands over only
-// plain values: a file, a loaded effect, the volume.
+// plain values: a file, an effect's name, the volume; the platform keeps
+// what it loaded.
 #pragma once
 
-struct Mix_Chunk;
-
-enum SoundEffect { SFX_DIG, SFX_GOLD };
+enum SoundEffect { SFX_DIG, SFX_GOLD, SFX_COUNT };
 
 // Opens the mixer as the device needs it; the result is remembered so a
 // machine without sound plays on silently.
@@ -14,12 +13,12 @@ void open_audio();
 void start_track(const char* file, int loops);
 void halt_music();
 void set_music_volume(int value);
-// Plays a loaded effect once on a free channel, only while the music
-// volume is above 0.
-void play_effect(SoundEffect effect, Mix_Chunk* chunk, int music_volume);
-// Null when there is no audio or the file cannot be loaded.
-Mix_Chunk* load_effect(const char* file);
-void free_effect(Mix_Chunk* chunk);
+// Plays an effect once on a free channel, only while the music volume is
+// above 0; an effect that did not load is traced but silent.
+void play_effect(SoundEffect effect, int music_volume);
+// Releases what the effect had loaded, then loads it from the file;
+// nothing is loaded when there is no audio or the file cannot be read.
+void load_effect(SoundEffect effect, const char* file);
 void allocate_effect_channels();
 // Stops the mixer's thread and releases the track, in the order the mixer
 // needs; also the start-up failure path's close.

@@ -2,8 +2,8 @@
 
 #include "platform/sheets.h"
 #include "platform/sound.h"
+#include "platform/target.h"
 #include "platform/text.h"
-#include "platform/window.h"
 
 #include <SDL.h>
 
@@ -35,21 +35,15 @@ static void key_black(SDL_Surface* sheet)
 bool start_platform(std::string& failure)
 {
     bool init_failed = false;
-#if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
-    choose_window_scaling();
-#endif
+    prepare_window_before_sdl();
     if (SDL_Init(INIT_FLAGS) < 0) {
         init_failed = true;
         failure = std::string("SDL_Init: ") + SDL_GetError();
     }
     open_audio();
-#if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
-    name_window();
-#endif
+    prepare_window_before_video();
     screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
-#if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
-    keep_scaling_whole();
-#endif
+    finish_window_after_video();
     if (!screen) {
         if (!init_failed)
             failure = std::string("SDL_SetVideoMode: ") + SDL_GetError();

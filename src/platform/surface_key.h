@@ -1,5 +1,6 @@
 // The colour key SDL keeps for a surface. The browser build's SDL headers
-// have no field for it; there our script library keeps it.
+// have no field for it; there our script library keeps it. Read on every
+// copy, so it stays inline here rather than a call into each target's files.
 #pragma once
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // The three guards.
 #pragma once
 
-#include "game/state.h"
+#include "state/state.h"
 
 bool guard_on_player(const GameState& s, int g);
 void reaim_guards(GameState& s);

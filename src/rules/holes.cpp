@@ -20,7 +20,7 @@ void dig_hole(GameState& s, int side)
     s.dig_timer[target] = 1;
     s.tile_map[target] = TILE_HOLE;
     s.score -= DIG_COST;
-    play_effect(SFX_DIG, s.dig_sound, s.music_volume);
+    play_effect(SFX_DIG, s.music_volume);
 }
 
 int age_holes(GameState& s)

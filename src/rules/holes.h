@@ -1,7 +1,7 @@
 // Digging and holes.
 #pragma once
 
-#include "game/state.h"
+#include "state/state.h"
 
 constexpr int DIG_COST = 20;
 constexpr int HOLE_REFILL_AGE = 100;

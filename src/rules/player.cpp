@@ -1,6 +1,5 @@
 #include "rules/player.h"
 
-#include "platform/buttons.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 
@@ -30,7 +29,7 @@ void pick_up_gold(GameState& s)
 {
     if (own_cell(s) != TILE_GOLD)
         return;
-    play_effect(SFX_GOLD, s.gold_sound, s.music_volume);
+    play_effect(SFX_GOLD, s.music_volume);
     s.score += GOLD_POINTS;
     s.tile_map[cell_index(s.player_col, s.player_row)] = TILE_EMPTY;
 }
@@ -57,25 +56,25 @@ static void press_down(GameState& s)
         step_down(s);
 }
 
-void move_player(GameState& s)
+void move_player(GameState& s, const Buttons& held)
 {
     if (s.player_falling)
         return;
     // Held together, LEFT and RIGHT step out and back in one frame; each
     // direction starts from where the previous one left the player.
-    if (button_pressed(BTN_LEFT) && s.player_col >= 1 &&
+    if (is_pressed(held, BTN_LEFT) && s.player_col >= 1 &&
         can_walk_into(tile_or_stone(s, s.player_col - 1, s.player_row))) {
         --s.player_col;
         count_move(s, SPR_PLAYER_LEFT);
     }
-    if (button_pressed(BTN_RIGHT) && s.player_col <= MAP_COLS - 2 &&
+    if (is_pressed(held, BTN_RIGHT) && s.player_col <= MAP_COLS - 2 &&
         can_walk_into(tile_or_stone(s, s.player_col + 1, s.player_row))) {
         ++s.player_col;
         count_move(s, SPR_PLAYER_RIGHT);
     }
-    if (button_pressed(BTN_DOWN))
+    if (is_pressed(held, BTN_DOWN))
         press_down(s);
-    if (button_pressed(BTN_UP) && s.player_row >= 1 && own_cell(s) == TILE_LADDER &&
+    if (is_pressed(held, BTN_UP) && s.player_row >= 1 && own_cell(s) == TILE_LADDER &&
         !is_solid(tile_or_stone(s, s.player_col, s.player_row - 1))) {
         --s.player_row;
         count_move(s, SPR_PLAYER_FRONT);

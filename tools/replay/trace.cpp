@@ -1,6 +1,6 @@
 #include "trace.h"
 
-#include "game/state.h"
+#include "state/state.h"
 #include "platform/edges.h"
 
 #include <charconv>

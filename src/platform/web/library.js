@@ -299,6 +299,8 @@ var LibraryVeloWeb = {
   },
 
   SDL_Quit: function() {},
+  // The page's screen is its canvas, with nothing to give back.
+  SDL_QuitSubSystem: function(flags) {},
 
   SDL_GetError: function() {
     if (!VELO.error) VELO.setError('');

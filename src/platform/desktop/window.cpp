@@ -1,7 +1,4 @@
-#include "platform/window.h"
-
-// A desktop window only: the browser page has its own.
-#ifndef __EMSCRIPTEN__
+#include "platform/desktop/window.h"
 
 #include "platform/sheets.h"
 
@@ -74,5 +71,3 @@ void toggle_full_screen()
     SDL_WM_ToggleFullScreen(screen);
     keep_scaling_whole();
 }
-
-#endif

@@ -1,63 +1,11 @@
-#include "platform/buttons.h"
-
+// A desktop's buttons: the keyboard, and a pad's face, shoulder and menu
+// buttons, its hat and its left stick.
 #include "platform/device.h"
-#include "platform/random.h"
+#include "platform/target.h"
 
 #include <SDL.h>
 
 #include <cstring>
-
-SDL_Joystick* joystick = nullptr;
-
-// The state fetched by the last poll; reads between polls see only this.
-static uint8_t button_snapshot[BTN_COUNT];
-
-void open_joystick()
-{
-    joystick = SDL_JoystickOpen(0);
-}
-
-void poll_buttons()
-{
-    if (platform_edges && platform_edges->poll)
-        platform_edges->poll(button_snapshot);
-}
-
-bool button_pressed(int i)
-{
-    return i >= 0 && i < BTN_COUNT && button_snapshot[i] != 0;
-}
-
-static bool any_wait_button()
-{
-    return button_pressed(BTN_START) || button_pressed(BTN_A) || button_pressed(BTN_B);
-}
-
-void wait_for_button()
-{
-    while (!any_wait_button()) {
-        poll_buttons();
-        (void)game_rand();
-    }
-    while (any_wait_button()) {
-        poll_buttons();
-        (void)game_rand();
-    }
-}
-
-#ifdef VELO_GP2X
-
-void device_poll(uint8_t buttons[BTN_COUNT])
-{
-    // A wait for a button does nothing but poll: a quit request must be
-    // seen here too.
-    pump_platform_events();
-    SDL_JoystickUpdate();
-    for (int i = 0; i < BTN_COUNT; ++i)
-        buttons[i] = joystick ? SDL_JoystickGetButton(joystick, i) : 0;
-}
-
-#elif !defined(__EMSCRIPTEN__)
 
 namespace {
 
@@ -118,5 +66,3 @@ void device_poll(uint8_t buttons[BTN_COUNT])
         if (ay > STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
     }
 }
-
-#endif

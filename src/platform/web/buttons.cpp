@@ -1,7 +1,7 @@
 // The browser's buttons: keys by their place on the keyboard, and pads in
 // the browser's standard layout. The page's script library keeps what is
 // held between polls.
-#include "platform/buttons.h"
+#include "platform/target.h"
 
 #include <emscripten.h>
 

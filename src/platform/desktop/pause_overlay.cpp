@@ -1,7 +1,4 @@
-#include "platform/pause_overlay.h"
-
-// A desktop window only: the browser page has its own.
-#ifndef __EMSCRIPTEN__
+#include "platform/desktop/pause_overlay.h"
 
 #include "platform/sheets.h"
 #include "platform/text.h"
@@ -86,5 +83,3 @@ void hide_pause_overlay()
     kept_screen.clear();
     flip_screen();
 }
-
-#endif

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-struct Mix_Chunk;
-
 constexpr int MAP_COLS = 30;
 constexpr int MAP_ROWS = 30;
 constexpr int MAP_CELLS = 900;
@@ -67,8 +65,6 @@ struct GameState {
     int32_t score = 0;
     int32_t lives = 0;
     int32_t music_volume = 0;
-    Mix_Chunk* dig_sound = nullptr;
-    Mix_Chunk* gold_sound = nullptr;
     Guard guards[GUARD_COUNT];
 };
 
@@ -88,3 +84,14 @@ inline bool is_solid(uint8_t tile) { return tile == TILE_BRICK || tile == TILE_S
 void reset_game(GameState& s);
 void begin_level_pass(GameState& s);
 void finish_setup(GameState& s);
+
+// The guards' and the player's resets. Each resets only the fields it
+// lists; what each leaves alone is how the game plays.
+// Falling, climbing, direction and sprite; not the cells.
+void stop_guards_where_they_stand(GameState& s);
+// Cells to (0, 0), direction, falling, climbing and sprite; not the starts.
+void clear_guards_for_new_map(GameState& s);
+// Cells to their starts, falling and climbing; not direction or sprite.
+void send_guards_to_starts(GameState& s);
+// Cell to the start, alive, facing front; not falling.
+void send_player_to_start(GameState& s);

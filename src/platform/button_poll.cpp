@@ -1,0 +1,40 @@
+#include "platform/button_poll.h"
+
+#include "platform/edges.h"
+#include "platform/random.h"
+#include "platform/target.h"
+
+#include <SDL.h>
+
+SDL_Joystick* joystick = nullptr;
+
+void open_joystick()
+{
+    joystick = SDL_JoystickOpen(0);
+}
+
+Buttons poll_buttons()
+{
+    Buttons buttons;
+    if (platform_edges && platform_edges->poll)
+        platform_edges->poll(buttons.held);
+    return buttons;
+}
+
+static bool any_wait_button(const Buttons& buttons)
+{
+    return is_pressed(buttons, BTN_START) || is_pressed(buttons, BTN_A) || is_pressed(buttons, BTN_B);
+}
+
+Buttons wait_for_button(Buttons last)
+{
+    while (!any_wait_button(last)) {
+        last = poll_buttons();
+        (void)game_rand();
+    }
+    while (any_wait_button(last)) {
+        last = poll_buttons();
+        (void)game_rand();
+    }
+    return last;
+}

@@ -1,0 +1,14 @@
+// Polling the buttons, and the press-then-release wait.
+#pragma once
+
+#include "platform/buttons.h"
+
+// Opens the handheld's buttons or a desktop pad, as joystick 0.
+void open_joystick();
+// One poll of every button through the platform edge; nothing is held when
+// the edges have no poll.
+Buttons poll_buttons();
+// Waits for START, A or B, then for all three released; one poll and one
+// discarded random draw per pass. `last` is what the poll before the wait
+// found; returns what its own last poll found.
+Buttons wait_for_button(Buttons last);

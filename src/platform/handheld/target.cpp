@@ -1,0 +1,26 @@
+// The handheld's side of the target: its screen is the game's own size and
+// has no window, keys or focus to look after.
+#include "platform/target.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+void sleep_until(std::chrono::steady_clock::time_point deadline)
+{
+    std::this_thread::sleep_until(deadline);
+}
+
+void prepare_window_before_sdl() {}
+void prepare_window_before_video() {}
+void finish_window_after_video() {}
+
+bool handle_window_event(const SDL_Event&, bool)
+{
+    return false;
+}
+
+void filter_events(int (*filter)(const SDL_Event* event))
+{
+    SDL_SetEventFilter(filter);
+}
