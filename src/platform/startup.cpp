@@ -46,7 +46,8 @@ bool start_platform(std::string& failure)
 #if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
     name_window();
 #endif
-    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16,
+                              SDL_SWSURFACE | (START_FULL_SCREEN ? SDL_FULLSCREEN : 0));
 #if !defined(VELO_GP2X) && !defined(__EMSCRIPTEN__)
     keep_scaling_whole();
 #endif
