@@ -73,22 +73,19 @@ fi
 
 # Debian 12's packages and sources, through an apt of its own: the system's
 # package lists and architectures stay as they are.
-bookworm_apt() {   # arch apt-get|apt-cache args...
-    local arch=$1 dir="$port/apt-bookworm-$1"
-    shift
-    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
-    touch "$dir/status"
-    [ -f "$dir/sources.list" ] || printf 'deb %s bookworm main\ndeb-src %s bookworm main\n' \
-        "$mirror" "$mirror" > "$dir/sources.list"
+bookworm="$port/apt-bookworm"
+bookworm_apt() {   # apt-get|apt-cache args...
     local tool=$1
     shift
-    "$tool" -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch" \
-        -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=/nonexistent" \
-        -o "Dir::State::Lists=$dir/lists" -o "Dir::State::status=$dir/status" \
-        -o "Dir::Cache=$dir/cache" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
+    "$tool" -o "APT::Architecture=arm64" -o "APT::Architectures::=arm64" -o "APT::Architectures::=armhf" \
+        -o "Dir::Etc::SourceList=$bookworm/sources.list" -o "Dir::Etc::SourceParts=/nonexistent" \
+        -o "Dir::State::Lists=$bookworm/lists" -o "Dir::State::status=$bookworm/status" \
+        -o "Dir::Cache=$bookworm/cache" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
 }
 
 libs_version="1 compat-1.2.60 mixer-1.2.12-17 wav-ogg"
+work="$port/work"
+rm -rf "$work"
 for arch in "${archs[@]}"; do
     t=$(triplet "$arch")
     prefix="$root/velo/$arch"
@@ -96,24 +93,28 @@ for arch in "${archs[@]}"; do
         continue
     fi
     echo "Preparing the $arch libraries in $prefix"
+    if [ ! -d "$work/src" ]; then
+        mkdir -p "$bookworm/lists/partial" "$bookworm/cache/archives/partial" "$work/src"
+        touch "$bookworm/status"
+        printf 'deb %s bookworm main\ndeb-src %s bookworm main\n' "$mirror" "$mirror" > "$bookworm/sources.list"
+        bookworm_apt apt-get update -qq
+        (cd "$work/src" && bookworm_apt apt-get source -qq sdl-mixer1.2 >/dev/null 2>&1) ||
+            { echo "cannot fetch SDL_mixer 1.2's source" >&2; exit 1; }
+    fi
     rm -rf "$prefix"
-    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$prefix/licences"
-    bookworm_apt "$arch" apt-get update -qq
-    work="$port/work-$arch"
-    rm -rf "$work"
-    mkdir -p "$work/debs" "$work/x"
-    (cd "$work/debs" && bookworm_apt "$arch" apt-get download -qq libsdl1.2-compat libsdl1.2-compat-dev)
-    for deb in "$work/debs"/*.deb; do dpkg-deb -x "$deb" "$work/x"; done
+    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$prefix/licences" "$work/$arch/debs" "$work/$arch/x"
+    (cd "$work/$arch/debs" && bookworm_apt apt-get download -qq "libsdl1.2-compat:$arch" "libsdl1.2-compat-dev:$arch")
+    for deb in "$work/$arch/debs"/*.deb; do dpkg-deb -x "$deb" "$work/$arch/x"; done
 
-    compat="$(readlink -f "$work/x/usr/lib/$t/sdl12-compat/libSDL-1.2.so.0")"
+    compat="$(readlink -f "$work/$arch/x/usr/lib/$t/sdl12-compat/libSDL-1.2.so.0")"
     cp "$compat" "$prefix/lib/libSDL-1.2.so.0"
     patchelf --add-needed libdl.so.2 --clear-symbol-version dlopen \
         --clear-symbol-version dlsym --clear-symbol-version dlclose "$prefix/lib/libSDL-1.2.so.0"
     python3 "$here/drop-version-needs.py" "$prefix/lib/libSDL-1.2.so.0"
     ln -s libSDL-1.2.so.0 "$prefix/lib/libSDL.so"
-    cp -r "$work/x/usr/include/SDL" "$prefix/include/SDL"
-    cp "$work/x/usr/share/doc/libsdl1.2-compat/copyright" "$prefix/licences/sdl12-compat.txt"
-    version=$(dpkg-deb -f "$work/debs"/libsdl1.2-compat_*.deb Version)
+    cp -r "$work/$arch/x/usr/include/SDL" "$prefix/include/SDL"
+    cp "$work/$arch/x/usr/share/doc/libsdl1.2-compat/copyright" "$prefix/licences/sdl12-compat.txt"
+    version=$(dpkg-deb -f "$work/$arch/debs"/libsdl1.2-compat_*.deb Version)
     cat > "$prefix/lib/pkgconfig/sdl.pc" <<EOF
 prefix=/velo/$arch
 Name: sdl
@@ -124,9 +125,7 @@ Cflags: -I\${prefix}/include/SDL -D_GNU_SOURCE=1 -D_REENTRANT
 EOF
 
     # SDL_mixer 1.2 from Debian's source, built in the root for this root.
-    (cd "$work" && bookworm_apt "$arch" apt-get source -qq sdl-mixer1.2 >/dev/null 2>&1) ||
-        { echo "cannot fetch SDL_mixer 1.2's source" >&2; exit 1; }
-    mixer_src=$(find "$work" -maxdepth 1 -type d -name 'sdl-mixer1.2-*' | head -1)
+    mixer_src=$(find "$work/src" -maxdepth 1 -type d -name 'sdl-mixer1.2-*' | head -1)
     rm -rf "$root/velo/mixer-$arch"
     cp -r "$mixer_src" "$root/velo/mixer-$arch"
     cp "$mixer_src/debian/copyright" "$prefix/licences/sdl-mixer1.2.txt"
@@ -136,18 +135,19 @@ EOF
         PKG_CONFIG_LIBDIR=/velo/$arch/lib/pkgconfig:/usr/lib/$t/pkgconfig:/usr/share/pkgconfig \
         CFLAGS='-O2 -g0' ./configure --host=$t --prefix=/velo/$arch --disable-static \
             --disable-sdltest --enable-music-wave --enable-music-ogg --disable-music-ogg-shared \
-            --disable-music-mod --disable-music-midi --disable-music-mp3 --disable-music-mp3-mad-gpl \
+            --disable-music-mod --disable-music-midi --disable-music-mp3 \
             --disable-music-flac --disable-music-cmd >/velo/mixer-$arch.log 2>&1 &&
         make -j2 >>/velo/mixer-$arch.log 2>&1 && make install >>/velo/mixer-$arch.log 2>&1" ||
         { tail -30 "$root/velo/mixer-$arch.log"; exit 1; }
     in_root "$t-strip" --strip-unneeded "/velo/$arch/lib/libSDL_mixer-1.2.so.0"
+    rm -rf "$root/velo/mixer-$arch"
 
     # Ogg Vorbis as Debian 11 ships it.
     cp "$root/usr/share/doc/libvorbis0a/copyright" "$prefix/licences/libvorbis.txt"
     cp "$root/usr/share/doc/libogg0/copyright" "$prefix/licences/libogg.txt"
-    rm -rf "$work"
     echo "$libs_version" > "$prefix/.velo-libs"
 done
+rm -rf "$work"
 
 # A handheld's own libraries: the C library and SDL 2 with everything it
 # needs, from Debian 11, and nothing else.
