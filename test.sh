@@ -6,7 +6,9 @@
 #                    plain one, the suite under AddressSanitizer and UBSan
 #                    with char unsigned as on ARM (the `asan` preset), and on
 #                    32-bit ARM under qemu the replays' sameness with the
-#                    native build and the handheld build's suite.
+#                    native build and the handheld build's suite, and the
+#                    port folder for ARM Linux handhelds, tried under qemu
+#                    (the `handheld` workflow).
 # Each step's time is printed at the end and, when any failed, what failed
 # comes last: the failing tests' own output, or the end of the step's log.
 # Every step's whole output is kept in build-logs/.
@@ -28,6 +30,10 @@ run_preset() {
     cmake --preset "$1" >/dev/null &&
         cmake --build --preset "$1" -j"$jobs" || return
     ctest --preset "$1" -j"$jobs" || { note_failed_tests "build-$1"; return 1; }
+}
+
+handheld_port() {
+    cmake --workflow --preset handheld || { note_failed_tests build-port/cmake; return 1; }
 }
 
 cross_suite() {
@@ -52,6 +58,11 @@ if [ "$all" = 1 ]; then
             timed "gp2x-armhf suite under qemu" cross_suite gp2x-armhf
     else
         skipped "armhf checks" "the armhf libraries or build failed"
+    fi
+    if [ -x build-test/velo-replay ]; then
+        timed "handheld port folder" handheld_port
+    else
+        skipped "handheld port folder" "no plain velo-replay"
     fi
 fi
 print_step_times

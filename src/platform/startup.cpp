@@ -42,7 +42,7 @@ bool start_platform(std::string& failure)
     }
     open_audio();
     prepare_window_before_video();
-    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
+    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE | video_mode_flags());
     finish_window_after_video();
     if (!screen) {
         if (!init_failed)

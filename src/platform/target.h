@@ -27,6 +27,9 @@ void sleep_until(std::chrono::steady_clock::time_point deadline);
 void prepare_window_before_sdl();
 void prepare_window_before_video();
 void finish_window_after_video();
+// Flags of the video mode beyond a software surface: the handheld port
+// starts full screen.
+unsigned video_mode_flags();
 
 // A window event other than a close, while events are pumped: a desktop's
 // full-screen and pause keys and its focus. True when a pause passed.

@@ -14,14 +14,15 @@ WAIT_MS=60000
 # Where a wait that ran out leaves the last picture it saw.
 failure_pictures=${VELO_TEST_ARTIFACTS:-$PWD/window-failures}
 
-# Starts the display and the window manager and exports DISPLAY.
-start_x_session() {
-    local fifo n=
+# Starts the display and the window manager and exports DISPLAY. The screen
+# is 1366x768 unless WxH says otherwise.
+start_x_session() {   # [WxH]
+    local fifo n= size=${1:-1366x768}
     x_session_dir=$(mktemp -d)
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     # Xvfb picks a free display itself and says which.
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     x_session_pids+=($!)
     read -r -t 30 n <"$fifo"
     rm -f "$fifo"

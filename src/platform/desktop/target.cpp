@@ -23,6 +23,11 @@ void prepare_window_before_video()
     name_window();
 }
 
+unsigned video_mode_flags()
+{
+    return START_FULL_SCREEN ? SDL_FULLSCREEN : 0;
+}
+
 void finish_window_after_video()
 {
     keep_scaling_whole();

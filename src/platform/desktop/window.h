@@ -1,5 +1,5 @@
 // The desktop window: its size, name, icon and full screen. None of it
-// applies on the handheld, whose screen is the game's own size.
+// applies on the GP2X, whose screen is the game's own size.
 #pragma once
 
 // Three times the game's size with sharp pixels, unless the user's own
@@ -12,6 +12,14 @@ void name_window();
 // video mode is set.
 void keep_scaling_whole();
 void toggle_full_screen();
+
+// The handheld port starts on the whole screen, the picture at the largest
+// whole-number scale, centred on black; the desktop opens a window.
+#ifdef VELO_FULL_SCREEN
+constexpr bool START_FULL_SCREEN = true;
+#else
+constexpr bool START_FULL_SCREEN = false;
+#endif
 
 constexpr const char* WINDOW_TITLE = "velo";
 constexpr const char* WINDOW_ICON_FILE = "velodat/icon.bmp";

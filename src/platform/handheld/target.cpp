@@ -14,6 +14,7 @@ void sleep_until(std::chrono::steady_clock::time_point deadline)
 void prepare_window_before_sdl() {}
 void prepare_window_before_video() {}
 void finish_window_after_video() {}
+unsigned video_mode_flags() { return 0; }
 
 bool handle_window_event(const SDL_Event&, bool)
 {

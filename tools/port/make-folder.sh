@@ -1,0 +1,54 @@
+#!/bin/bash
+# Makes the handheld port folder OUT (velo.sh and velo/): builds the game
+# for arm64 and armhf in the Debian 11 root that prepare.sh makes, which it
+# runs first, and gathers the game, its data and the libraries it brings.
+# Then checks that no ELF file in the folder needs glibc newer than 2.31.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+top="$(cd "$here/../.." && pwd)"
+out="${1:?usage: $0 OUT}"
+bash "$here/prepare.sh"
+
+root="$top/build-port/root"
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C "$@"; }
+
+# The sources the game's build reads, copied with their times so that the
+# builds in the root stay incremental.
+rm -rf "$root/velo/game-src"
+mkdir -p "$root/velo/game-src"
+tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/assetgen dist bench/floor.cpp |
+    tar -C "$root/velo/game-src" -xf -
+
+rm -rf "$out"
+mkdir -p "$out/velo/licences"
+for arch in arm64 armhf; do
+    case "$arch" in
+    arm64) t=aarch64-linux-gnu dir=aarch64 ;;
+    armhf) t=arm-linux-gnueabihf dir=armhf ;;
+    esac
+    echo "Building the game for $arch"
+    in_root env VELO_PORT_TRIPLET="$t" cmake -S /velo/game-src -B "/velo/build-$arch" \
+        -DCMAKE_TOOLCHAIN_FILE=/velo/game-src/cmake/handheld.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF -DVELO_WERROR=ON -DVELO_FULL_SCREEN=ON >"$top/build-port/cmake-$arch.log" ||
+        { cat "$top/build-port/cmake-$arch.log"; exit 1; }
+    in_root env VELO_PORT_TRIPLET="$t" cmake --build "/velo/build-$arch" --target velo -j2 |
+        grep -v '^\[' || true
+    [ "${PIPESTATUS[0]}" = 0 ] || exit 1
+    mkdir -p "$out/velo/$dir/lib"
+    in_root "$t-strip" -o "/velo/velo-$arch" "/velo/build-$arch/velo"
+    mv "$root/velo/velo-$arch" "$out/velo/$dir/velo"
+    lib="$out/velo/$dir/lib"
+    cp -L "$root/velo/$arch/lib/libSDL-1.2.so.0" "$root/velo/$arch/lib/libSDL_mixer-1.2.so.0" "$lib/"
+    for so in libvorbisfile.so.3 libvorbis.so.0 libogg.so.0; do
+        cp -L "$root/usr/lib/$t/$so" "$lib/"
+    done
+    chmod 644 "$lib"/*
+done
+cp "$root/velo/arm64/licences/"* "$out/velo/licences/"
+cp -r "$top/velodat" "$out/velo/velodat"
+cp "$top/LICENSE" "$out/velo/LICENSE.txt"
+cp "$here/README.txt" "$out/velo/README.txt"
+cp "$here/velo.sh" "$out/velo.sh"
+chmod 755 "$out/velo.sh"
+
+bash "$here/check-glibc.sh" "$out"
