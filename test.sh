@@ -37,7 +37,7 @@ handheld_port() {
 }
 
 cross_suite() {
-    ctest --preset "$1" || { note_failed_tests "build-$1"; return 1; }
+    ctest --preset "$1" || { note_failed_tests "build-cross/$1"; return 1; }
 }
 
 plain=ok

@@ -16,7 +16,7 @@ bash tools/install-packages.sh packages-build.txt packages-test.txt
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 timed "native velo-replay" cmake --build build-test -j"$(nproc)" --target velo-replay
 cross_suite() {
-    ctest --preset "$1" || { note_failed_tests "build-$1"; return 1; }
+    ctest --preset "$1" || { note_failed_tests "build-cross/$1"; return 1; }
 }
 
 status=0
