@@ -11,6 +11,7 @@ SDL_Joystick* joystick = nullptr;
 void open_joystick()
 {
     joystick = SDL_JoystickOpen(0);
+    open_more_pads();
 }
 
 Buttons poll_buttons()

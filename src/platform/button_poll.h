@@ -3,7 +3,8 @@
 
 #include "platform/buttons.h"
 
-// Opens the handheld's buttons or a desktop pad, as joystick 0.
+// Opens the handheld's buttons or a desktop's first pad as joystick 0, and a
+// desktop's other pads.
 void open_joystick();
 // One poll of every button through the platform edge; nothing is held when
 // the edges have no poll.

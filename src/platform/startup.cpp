@@ -36,10 +36,12 @@ bool start_platform(std::string& failure)
 {
     bool init_failed = false;
     prepare_window_before_sdl();
+    prepare_pads_before_sdl();
     if (SDL_Init(INIT_FLAGS) < 0) {
         init_failed = true;
         failure = std::string("SDL_Init: ") + SDL_GetError();
     }
+    settle_pads_after_sdl();
     open_audio();
     prepare_window_before_video();
     screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE | video_mode_flags());

@@ -22,6 +22,13 @@ void device_poll(uint8_t buttons[BTN_COUNT]);
 // handed back while the game waits or the page freezes.
 void sleep_until(std::chrono::steady_clock::time_point deadline);
 
+// A desktop asks SDL for its pads' standard layout before SDL starts, and
+// after it settles for the raw joysticks when no pad has a mapping.
+void prepare_pads_before_sdl();
+void settle_pads_after_sdl();
+// Opens, after joystick 0, every other pad the target reads.
+void open_more_pads();
+
 // Start-up's three moments for a desktop window: before SDL starts, before
 // the video mode is set, and after it.
 void prepare_window_before_sdl();

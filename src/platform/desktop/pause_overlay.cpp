@@ -10,22 +10,23 @@
 
 namespace {
 
-// One line per row of the box: what, the keys, the pad's buttons.
+// One line per row of the box: what, the keys, the pad's buttons in SDL's
+// standard layout (the README has a pad without one).
 constexpr const char* OVERLAY_LINES[] = {
     "         PAUSED",
     "",
-    "move     arrows   hat,stick",
-    "dig L/R  Z / X    1 / 2",
-    "start    Return   8",
-    "give up  Backspace 7",
-    "to title Home/End 5 / 6",
+    "move     arrows   D-pad,stick",
+    "dig L/R  Z / X    A / B",
+    "start    Return   Start",
+    "give up  Backspace Back",
+    "to title Home/End shoulders",
     "volume   + / -",
     "pause    Esc, P",
     "screen   F11, Alt+Enter",
 };
 constexpr int OVERLAY_LINE_COUNT = sizeof OVERLAY_LINES / sizeof OVERLAY_LINES[0];
 constexpr int OVERLAY_PAD = 6;
-constexpr int OVERLAY_W = 27 * GLYPH_W + 2 * OVERLAY_PAD;
+constexpr int OVERLAY_W = 29 * GLYPH_W + 2 * OVERLAY_PAD;
 constexpr int OVERLAY_H = OVERLAY_LINE_COUNT * (GLYPH_H + 2) + 2 * OVERLAY_PAD;
 constexpr int OVERLAY_X = (SCREEN_W - OVERLAY_W) / 2;
 constexpr int OVERLAY_Y = (SCREEN_H - OVERLAY_H) / 2;

@@ -19,6 +19,9 @@ void sleep_until(std::chrono::steady_clock::time_point deadline)
     std::this_thread::sleep_until(deadline);
 }
 
+void prepare_pads_before_sdl() {}
+void settle_pads_after_sdl() {}
+void open_more_pads() {}
 void prepare_window_before_sdl() {}
 void prepare_window_before_video() {}
 void finish_window_after_video() {}

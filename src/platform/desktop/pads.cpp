@@ -1,0 +1,123 @@
+#include "platform/desktop/pads.h"
+
+#include "platform/target.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Read by the SDL 1.2 compatibility library when its joystick subsystem
+// starts: set, it lists only pads that SDL's controller database (or the
+// player's SDL_GAMECONTROLLERCONFIG) maps, with their buttons in one
+// standard order. It reads the value as a number.
+constexpr const char* PAD_LAYOUT_VARIABLE = "SDL12COMPAT_USE_GAME_CONTROLLERS";
+
+// SDL's standard layout as the library numbers it: A, B, X, Y, back, guide,
+// start, the stick presses, the shoulders, then the D-pad.
+constexpr int PAD_STANDARD_BUTTONS[] = {
+    BTN_A, BTN_B, -1, -1, BTN_SELECT, -1, BTN_START, -1, -1, BTN_L, BTN_R,
+    BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
+};
+// A joystick with no mapping: the order of the face, shoulder and menu
+// buttons that most pads' Linux drivers share; directions come from its hat.
+constexpr int PAD_RAW_BUTTONS[] = {BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, BTN_SELECT, BTN_START};
+
+// More than anyone plugs in; a launcher that duplicates a pad stays within it.
+constexpr int PAD_MAX = 8;
+constexpr Sint16 PAD_STICK_DEAD_ZONE = 16000;
+
+struct DesktopPads {
+    // The player left the layout to us: with no mapped pad, fall back to raw.
+    bool layout_ours = false;
+    bool standard_layout = false;
+    SDL_Joystick* open[PAD_MAX] = {};
+    int count = 0;
+};
+
+DesktopPads pads;
+
+bool layout_asked_standard()
+{
+    const char* value = std::getenv(PAD_LAYOUT_VARIABLE);
+    return value && std::atoi(value) != 0;
+}
+
+template <size_t N>
+void read_buttons(SDL_Joystick* pad, const int (&roles)[N], uint8_t buttons[BTN_COUNT])
+{
+    const int count = SDL_JoystickNumButtons(pad);
+    for (int i = 0; i < count && i < int(N); ++i)
+        if (roles[i] >= 0 && SDL_JoystickGetButton(pad, i))
+            buttons[roles[i]] = 1;
+}
+
+void read_hat(SDL_Joystick* pad, uint8_t buttons[BTN_COUNT])
+{
+    if (SDL_JoystickNumHats(pad) < 1)
+        return;
+    const Uint8 hat = SDL_JoystickGetHat(pad, 0);
+    if (hat & SDL_HAT_UP) buttons[BTN_UP] = 1;
+    if (hat & SDL_HAT_DOWN) buttons[BTN_DOWN] = 1;
+    if (hat & SDL_HAT_LEFT) buttons[BTN_LEFT] = 1;
+    if (hat & SDL_HAT_RIGHT) buttons[BTN_RIGHT] = 1;
+}
+
+// The left stick is axes 0 and 1 in both orders.
+void read_stick(SDL_Joystick* pad, uint8_t buttons[BTN_COUNT])
+{
+    if (SDL_JoystickNumAxes(pad) < 2)
+        return;
+    const Sint16 x = SDL_JoystickGetAxis(pad, 0);
+    const Sint16 y = SDL_JoystickGetAxis(pad, 1);
+    if (x < -PAD_STICK_DEAD_ZONE) buttons[BTN_LEFT] = 1;
+    if (x > PAD_STICK_DEAD_ZONE) buttons[BTN_RIGHT] = 1;
+    if (y < -PAD_STICK_DEAD_ZONE) buttons[BTN_UP] = 1;
+    if (y > PAD_STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
+}
+
+} // namespace
+
+void prepare_pads_before_sdl()
+{
+    pads.layout_ours = std::getenv(PAD_LAYOUT_VARIABLE) == nullptr;
+    if (pads.layout_ours)
+        setenv(PAD_LAYOUT_VARIABLE, "1", 1);
+}
+
+void settle_pads_after_sdl()
+{
+    // A pad that SDL cannot map must not be lost: list the joysticks again,
+    // raw. Nothing else runs yet that could see the subsystem restart.
+    if (pads.layout_ours && SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() == 0) {
+        setenv(PAD_LAYOUT_VARIABLE, "0", 1);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    pads.standard_layout = layout_asked_standard();
+}
+
+void open_more_pads()
+{
+    pads.count = 0;
+    const int listed = SDL_NumJoysticks();
+    for (int i = 0; i < listed && pads.count < PAD_MAX; ++i)
+        if (SDL_Joystick* pad = i == 0 ? joystick : SDL_JoystickOpen(i))
+            pads.open[pads.count++] = pad;
+}
+
+void read_pads(uint8_t buttons[BTN_COUNT])
+{
+    if (!joystick)
+        return;
+    for (int i = 0; i < pads.count; ++i) {
+        if (pads.standard_layout) {
+            read_buttons(pads.open[i], PAD_STANDARD_BUTTONS, buttons);
+        } else {
+            read_buttons(pads.open[i], PAD_RAW_BUTTONS, buttons);
+            read_hat(pads.open[i], buttons);
+        }
+        read_stick(pads.open[i], buttons);
+    }
+}
