@@ -5,12 +5,10 @@
 // velo-replay must make the same pictures, pixel for pixel.
 //
 //   node tests/web/browser.mjs WEB_FOLDER NATIVE_VELO_REPLAY WEB_VELO_REPLAY_JS OUT_FOLDER
-import { chromium } from 'playwright-core';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { serve } from '../../web/serve.mjs';
+import { buttonNames, openPage, waitFor as waitInPage } from './page-support.mjs';
 import { NODE_FLAGS } from './web-support.mjs';
 
 const [webFolder, nativeReplay, webReplay, outFolder] = process.argv.slice(2);
@@ -20,13 +18,6 @@ if (!outFolder) {
 }
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 fs.mkdirSync(outFolder, { recursive: true });
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velo-chromium-'));
-process.on('exit', () => fs.rmSync(profile, { recursive: true, force: true }));
-
-const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-const BUTTON_NAMES = { 0: 'UP', 2: 'LEFT', 4: 'DOWN', 6: 'RIGHT', 8: 'START', 9: 'SELECT', 10: 'L',
-  11: 'R', 12: 'A', 13: 'B', 16: 'VOLUP', 17: 'VOLDOWN' };
 // The loose bounds of the play rate: a busy machine may slow the page, but
 // not to half its pace, and nothing may run it fast.
 const RATE_LOW = 10, RATE_HIGH = 30;
@@ -72,10 +63,7 @@ function installHooks() {
 }
 
 function scriptOf(polls) {
-  return polls.map((bits) => {
-    const names = Object.keys(BUTTON_NAMES).filter((i) => bits & (1 << i)).map((i) => BUTTON_NAMES[i]);
-    return names.length ? names.join(' ') : '-';
-  }).join('\n') + '\n';
+  return polls.map(buttonNames).join('\n') + '\n';
 }
 
 // RGB of a 24-bit bottom-up BMP as SDL saves it, row by row from the top.
@@ -109,18 +97,7 @@ function nativeEnd(polls, shot) {
   return { bmp, ...JSON.parse(fs.readFileSync(trace, 'utf8').trimEnd().split('\n').pop()) };
 }
 
-const server = await serve(webFolder, 0);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS,
-  viewport: { width: 1000, height: 1000 },
-});
-const problems = [];
-const page = context.pages()[0] || await context.newPage();
-page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-await page.addInitScript(installHooks);
+const { page, context, url, problems, close } = await openPage(webFolder, [installHooks]);
 const cdp = await context.newCDPSession(page);
 const KEYS = { Enter: 13, ArrowRight: 39, ArrowLeft: 37, KeyZ: 90, KeyX: 88, Backspace: 8 };
 const keyNames = { Enter: 'Enter', ArrowRight: 'ArrowRight', ArrowLeft: 'ArrowLeft', KeyZ: 'z', KeyX: 'x', Backspace: 'Backspace' };
@@ -133,14 +110,7 @@ async function press(code, ms) {
   await key('keyUp', code);
 }
 const hooks = (expression) => page.evaluate(expression);
-async function waitFor(what, predicate, ms) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await page.evaluate(predicate)) return true;
-    await page.waitForTimeout(50);
-  }
-  throw new Error(`waited ${ms} ms for ${what}`);
-}
+const waitFor = (what, predicate, ms) => waitInPage(page, what, predicate, ms);
 async function shotAtNextPoll(name) {
   await page.evaluate((n) => { window.veloTestHooks.shotWanted = n; }, name);
   await waitFor(`the ${name} shot`, () => window.veloTestHooks.shotWanted === null, 5000);
@@ -264,8 +234,7 @@ try {
   check(false, `the page played: ${error.message}`);
   await page.screenshot({ path: path.join(outFolder, 'failure.png') }).catch(() => {});
 } finally {
-  await context.close();
-  server.close();
+  await close();
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -1,16 +1,20 @@
-// The browser's buttons: keys by their place on the keyboard, and pads in
-// the browser's standard layout. The page's script library keeps what is
-// held between polls.
+// The browser's buttons: keys by their place on the keyboard, and every
+// connected pad, in the browser's standard layout or, for a pad the
+// browser cannot map, in the raw order a desktop reads such a pad by. The
+// page's script library keeps what is held between polls.
 #include "platform/target.h"
 
 #include <emscripten.h>
 
 #include <cstring>
+#include <iterator>
 
 extern "C" {
 int velo_web_key_held(const char* code);
-int velo_web_pad_button(int index);
-double velo_web_pad_axis(int index);
+int velo_web_pads();
+int velo_web_pad_is_standard(int pad);
+int velo_web_pad_button(int pad, int index);
+double velo_web_pad_axis(int pad, int index);
 unsigned velo_web_flips();
 void velo_web_polled(const uint8_t* buttons, int count);
 }
@@ -34,10 +38,23 @@ constexpr WebKeyBinding WEB_KEY_BINDINGS[] = {
 
 // The standard pad layout: face buttons 0 and 1, shoulders 4 and 5,
 // SELECT 8, START 9, the D-pad 12 to 15.
-constexpr int WEB_PAD_BUTTONS[] = {
+constexpr int WEB_PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, -1, -1, BTN_SELECT, BTN_START,
     -1, -1, BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
+
+// A pad the browser cannot map gives its buttons in the driver's order,
+// as a desktop sees a pad SDL has no mapping for: read it as the desktop
+// does, so one pad plays the same in both.
+constexpr int WEB_PAD_RAW_BUTTONS[] = {BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, BTN_SELECT, BTN_START};
+
+struct WebPadLayout {
+    const int* buttons;
+    int count;
+};
+
+constexpr WebPadLayout WEB_PAD_STANDARD = {WEB_PAD_STANDARD_BUTTONS, int(std::size(WEB_PAD_STANDARD_BUTTONS))};
+constexpr WebPadLayout WEB_PAD_RAW = {WEB_PAD_RAW_BUTTONS, int(std::size(WEB_PAD_RAW_BUTTONS))};
 
 constexpr double STICK_DEAD_ZONE = 0.5;
 
@@ -46,6 +63,21 @@ constexpr double STICK_DEAD_ZONE = 0.5;
 constexpr int WAIT_PASS_MS = 10;
 
 unsigned flips_at_last_poll = 0;
+
+// Only ever sets buttons: a pad at rest must not hide another's press.
+void read_pad(int pad, uint8_t buttons[BTN_COUNT])
+{
+    const WebPadLayout& layout = velo_web_pad_is_standard(pad) ? WEB_PAD_STANDARD : WEB_PAD_RAW;
+    for (int i = 0; i < layout.count; ++i)
+        if (layout.buttons[i] >= 0 && velo_web_pad_button(pad, i))
+            buttons[layout.buttons[i]] = 1;
+    const double x = velo_web_pad_axis(pad, 0);
+    const double y = velo_web_pad_axis(pad, 1);
+    if (x < -STICK_DEAD_ZONE) buttons[BTN_LEFT] = 1;
+    if (x > STICK_DEAD_ZONE) buttons[BTN_RIGHT] = 1;
+    if (y < -STICK_DEAD_ZONE) buttons[BTN_UP] = 1;
+    if (y > STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
+}
 
 } // namespace
 
@@ -58,12 +90,8 @@ void device_poll(uint8_t buttons[BTN_COUNT])
     for (const WebKeyBinding& k : WEB_KEY_BINDINGS)
         if (velo_web_key_held(k.code))
             buttons[k.button] = 1;
-    for (int i = 0; i < int(sizeof WEB_PAD_BUTTONS / sizeof WEB_PAD_BUTTONS[0]); ++i)
-        if (WEB_PAD_BUTTONS[i] >= 0 && velo_web_pad_button(i))
-            buttons[WEB_PAD_BUTTONS[i]] = 1;
-    if (velo_web_pad_axis(0) < -STICK_DEAD_ZONE) buttons[BTN_LEFT] = 1;
-    if (velo_web_pad_axis(0) > STICK_DEAD_ZONE) buttons[BTN_RIGHT] = 1;
-    if (velo_web_pad_axis(1) < -STICK_DEAD_ZONE) buttons[BTN_UP] = 1;
-    if (velo_web_pad_axis(1) > STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
+    const int pads = velo_web_pads();
+    for (int pad = 0; pad < pads; ++pad)
+        read_pad(pad, buttons);
     velo_web_polled(buttons, BTN_COUNT);
 }

@@ -21,9 +21,13 @@ var LibraryVeloWeb = {
     boundKeys: {},
     canvasImage: null,
 
-    pads: function() {
-      if (typeof navigator == 'undefined' || !navigator.getGamepads) return [];
-      return navigator.getGamepads() || [];
+    // The pads the current poll reads, listed afresh by each poll.
+    padList: [],
+
+    // Other layouts (a VR controller's) are no pads to play with.
+    padLayout: function(pad) {
+      if (pad.mapping == 'standard') return 'standard';
+      return pad.mapping ? null : 'raw';
     },
 
     setError: function(text) {
@@ -238,8 +242,8 @@ var LibraryVeloWeb = {
     },
   },
 
-  // Keys are watched from start-up; a key held when the page loses focus
-  // would never see its release, so nothing stays held past that.
+  // Keys and pads are watched from start-up; a key held when the page
+  // loses focus would never see its release, so nothing stays held past that.
   SDL_Init: function(flags) {
     if (typeof window == 'undefined') return 0;
     var keys = VELO.heldKeys;
@@ -258,6 +262,15 @@ var LibraryVeloWeb = {
     window.addEventListener('blur', function() {
       for (var code in keys) delete keys[code];
     });
+    // Polls find a new pad by themselves; this says how it will be read,
+    // for a player whose pad's buttons seem to be in the wrong places.
+    window.addEventListener('gamepadconnected', function(event) {
+      var pad = event.gamepad;
+      if (!pad) return;
+      var layout = VELO.padLayout(pad);
+      out('pad ' + pad.index + ' (' + pad.id + '): ' + (layout == 'standard' ? 'standard layout' :
+        layout == 'raw' ? 'raw button order' : 'layout ' + pad.mapping + ', not read'));
+    });
     return 0;
   },
 
@@ -269,22 +282,27 @@ var LibraryVeloWeb = {
     return VELO.heldKeys[name] ? 1 : 0;
   },
 
-  velo_web_pad_button: function(index) {
-    var pads = VELO.pads();
-    for (var i = 0; i < pads.length; i++) {
-      var button = pads[i] && pads[i].mapping == 'standard' ? pads[i].buttons[index] : null;
-      if (button && button.pressed) return 1;
-    }
-    return 0;
+  // Asked afresh at every poll, so a pad plugged in while the game runs
+  // counts from the next one; empty slots in the browser's list are null.
+  velo_web_pads: function() {
+    var list = typeof navigator != 'undefined' && navigator.getGamepads ? navigator.getGamepads() || [] : [];
+    VELO.padList = Array.prototype.filter.call(list, function(pad) {
+      return pad && pad.connected !== false && VELO.padLayout(pad) !== null;
+    });
+    return VELO.padList.length;
   },
 
-  velo_web_pad_axis: function(index) {
-    var pads = VELO.pads();
-    for (var i = 0; i < pads.length; i++) {
-      var value = pads[i] && pads[i].mapping == 'standard' ? pads[i].axes[index] : 0;
-      if (value) return value;
-    }
-    return 0;
+  velo_web_pad_is_standard: function(pad) {
+    return VELO.padLayout(VELO.padList[pad]) == 'standard' ? 1 : 0;
+  },
+
+  velo_web_pad_button: function(pad, index) {
+    var button = VELO.padList[pad].buttons[index];
+    return button && button.pressed ? 1 : 0;
+  },
+
+  velo_web_pad_axis: function(pad, index) {
+    return VELO.padList[pad].axes[index] || 0;
   },
 
   velo_web_flips: function() {
@@ -324,7 +342,7 @@ var LibraryVeloWeb = {
     return 0;
   },
 
-  // Pads are read by the platform's own poll, in the browser's layout.
+  // Pads are read by the platform's own poll, through the browser's list.
   SDL_JoystickOpen: function(index) {
     return 0;
   },
