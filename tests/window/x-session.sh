@@ -28,13 +28,24 @@ start_x_session() {   # [WxH]
     rm -f "$fifo"
     [ -n "$n" ] || { echo "Xvfb did not start"; return 1; }
     export DISPLAY=":$n"
-    openbox --sm-disable >/dev/null 2>&1 &
-    x_session_pids+=($!)
-    wait_until "$WAIT_MS" window_manager_runs && return 0
-    echo "openbox did not start"; return 1
+    openbox_pid=
+    wait_until "$WAIT_MS" window_manager_started && return 0
+    echo "openbox did not start: $(cat "$x_session_dir/openbox.log")"; return 1
 }
 
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# openbox gives up when its first connection fails, as seen now and then
+# while other X servers start and stop beside this one: start it again.
+window_manager_started() {
+    window_manager_runs && return 0
+    if [ -z "$openbox_pid" ] || ! kill -0 "$openbox_pid" 2>/dev/null; then
+        openbox --sm-disable >"$x_session_dir/openbox.log" 2>&1 &
+        openbox_pid=$!
+        x_session_pids+=($!)
+    fi
+    return 1
+}
 
 stop_x_session() {
     local p
