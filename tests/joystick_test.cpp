@@ -164,9 +164,10 @@ protected:
             pads.push_back(pad);
         }
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        const char* layout = std::getenv(PAD_LAYOUT_VARIABLE);
-        sdl_has_read_mappings = sdl_has_read_mappings || (layout && std::atoi(layout) != 0);
         settle_pads_after_sdl();
+        // Listed in the standard layout at start-up, or after it for a pad.
+        sdl_has_read_mappings = sdl_has_read_mappings ||
+                                (player_layout ? std::atoi(player_layout) != 0 : !shapes.empty());
         open_joystick();
     }
 

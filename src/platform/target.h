@@ -22,8 +22,8 @@ void device_poll(uint8_t buttons[BTN_COUNT]);
 // handed back while the game waits or the page freezes.
 void sleep_until(std::chrono::steady_clock::time_point deadline);
 
-// A desktop asks SDL for its pads' standard layout before SDL starts, and
-// after it settles for the raw joysticks when no pad has a mapping.
+// A desktop has SDL list its joysticks raw, and once SDL has started takes
+// its pads in SDL's standard layout when SDL has a mapping for any.
 void prepare_pads_before_sdl();
 void settle_pads_after_sdl();
 // Opens, after joystick 0, every other pad the target reads.

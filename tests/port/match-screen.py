@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Tells whether a screen shows one of the game's pictures at a whole-number
-scale: match-screen.py SCREEN.ppm SCALE PICTURE.ppm...
+scale: match-screen.py [--part X,Y,W,H] SCREEN.ppm SCALE PICTURE.ppm...
 
 True (status 0) when the screen is black but for a rectangle of the
 pictures' size times SCALE in its centre, in which every SCALE x SCALE block
 is one pixel of one of the pictures. Colours are compared in the game's own
 16-bit depth: SDL's BMP writer and its renderer widen 16-bit colours to 24
-bits with different roundings of green."""
+bits with different roundings of green. With --part, only that rectangle of
+the picture (in the game's pixels) must be the same rectangle of one of the
+pictures; the rest must still be whole blocks."""
 import sys
 
 FIVE = bytes(v >> 3 for v in range(256))
@@ -30,7 +32,14 @@ def read_ppm(path):
     return width, height, bytes(pixels)
 
 
-def main(screen_path, scale, picture_paths):
+def cut(pixels, width, part):
+    if not part:
+        return pixels
+    x, y, w, h = part
+    return b"".join(pixels[3 * ((y + r) * width + x):3 * ((y + r) * width + x + w)] for r in range(h))
+
+
+def main(screen_path, scale, picture_paths, part=None):
     shot = read_ppm(screen_path)
     if not shot:
         return "no screen"
@@ -41,7 +50,7 @@ def main(screen_path, scale, picture_paths):
         if not picture:
             sys.exit(f"{path}: not a binary PPM with maxval 255")
         pw, ph, pixels = picture
-        pictures.add(pixels)
+        pictures.add(cut(pixels, pw, part))
     inner_w, inner_h = pw * scale, ph * scale
     left, top = (w - inner_w) // 2, (h - inner_h) // 2
     row_bytes = 3 * w
@@ -69,15 +78,20 @@ def main(screen_path, scale, picture_paths):
             picture += sample
         elif sample != picture[-3 * pw:]:
             return f"row {y}: pixels are not {scale}x{scale} blocks"
-    if bytes(picture) not in pictures:
+    if cut(bytes(picture), pw, part) not in pictures:
         return "the picture is none of the game's"
     return None
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    part = None
+    if args[:1] == ["--part"] and len(args) > 1:
+        part = tuple(int(v) for v in args[1].split(","))
+        args = args[2:]
+    if len(args) < 3:
         sys.exit(__doc__)
-    fault = main(sys.argv[1], int(sys.argv[2]), sys.argv[3:])
+    fault = main(args[0], int(args[1]), args[2:], part)
     if fault:
         print(fault)
         sys.exit(1)

@@ -2,18 +2,21 @@
 // buttons VELO_PAD_HELD (a list of indices out of VELO_PAD_BUTTONS) are held
 // throughout, and tells the test through standard output when the game waits
 // for a button. The game cannot be driven otherwise: it has no script.
+// With VELO_PAD_SHOW_GUID set it only prints the GUID by which a mapping in
+// SDL_GAMECONTROLLERCONFIG names that joystick, and ends the game.
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 // Longer than any way to a wait: a game that never gets there ends here,
-// which closes the test's pipe.
+// which closes the test's pipe. VELO_PAD_DEADLINE_SECONDS gives another.
 constexpr unsigned HELD_PAD_DEADLINE_SECONDS = 90;
 // Play and the title poll once between flips; only a wait for a button
 // polls on and on without one.
@@ -27,6 +30,27 @@ template <typename F>
 F next_call(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+struct HeldPadGuid {
+    uint8_t data[16];
+};
+
+[[noreturn]] void show_guid(void* sdl2, int device)
+{
+    auto device_guid = reinterpret_cast<HeldPadGuid (*)(int)>(dlsym(sdl2, "SDL_JoystickGetDeviceGUID"));
+    auto guid_string = reinterpret_cast<void (*)(HeldPadGuid, char*, int)>(dlsym(sdl2, "SDL_JoystickGetGUIDString"));
+    char text[33] = {};
+    if (device < 0 || !device_guid || !guid_string)
+        std::_Exit(3);
+    guid_string(device_guid(device), text, sizeof text);
+    // Newer SDL keeps a checksum of the name in characters 4 to 7; a mapping
+    // names the pad without it, as SDL's own database does.
+    if (std::strlen(text) == 32)
+        std::memset(text + 4, '0', 4);
+    std::printf("guid %s\n", text);
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 // SDL 2's virtual joystick, reached in the library the compatibility layer loaded.
@@ -43,6 +67,8 @@ bool attach_held_pad()
         return false;
     const char* count = std::getenv("VELO_PAD_BUTTONS");
     const int device = attach(0, 0, count ? std::atoi(count) : 0, 0);
+    if (std::getenv("VELO_PAD_SHOW_GUID"))
+        show_guid(sdl2, device);
     void* pad = device >= 0 ? open_pad(device) : nullptr;
     if (!pad)
         return false;
@@ -79,7 +105,8 @@ extern "C" {
 
 int SDL_Init(uint32_t flags)
 {
-    alarm(HELD_PAD_DEADLINE_SECONDS);
+    const char* deadline = std::getenv("VELO_PAD_DEADLINE_SECONDS");
+    alarm(deadline ? unsigned(std::atoi(deadline)) : HELD_PAD_DEADLINE_SECONDS);
     auto init = next_call<int (*)(uint32_t)>("SDL_Init");
     auto init_subsystem = next_call<int (*)(uint32_t)>("SDL_InitSubSystem");
     // SDL 1.2 takes its list of joysticks when that part starts, so the

@@ -3,6 +3,8 @@
 # for arm64 and armhf in the Debian 11 root that prepare.sh makes, which it
 # runs first, and gathers the game, its data and the libraries it brings.
 # Then checks that no ELF file in the folder needs glibc newer than 2.31.
+# Beside the folder, in build-port/test-ARCH, it builds the virtual pad that
+# the folder's tests preload into the game.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
@@ -16,7 +18,7 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 # builds in the root stay incremental.
 rm -rf "$root/velo/game-src"
 mkdir -p "$root/velo/game-src"
-tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/assetgen dist bench/floor.cpp |
+tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/assetgen dist bench/floor.cpp tests/preload |
     tar -C "$root/velo/game-src" -xf -
 
 rm -rf "$out"
@@ -43,6 +45,10 @@ for arch in arm64 armhf; do
         cp -L "$root/usr/lib/$t/$so" "$lib/"
     done
     chmod 644 "$lib"/*
+    mkdir -p "$top/build-port/test-$arch"
+    in_root "$t-g++" -shared -fPIC -O2 -static-libstdc++ -static-libgcc -o "/velo/held_pad-$arch.so" \
+        /velo/game-src/tests/preload/held_pad.cpp -ldl
+    mv "$root/velo/held_pad-$arch.so" "$top/build-port/test-$arch/held_pad.so"
 done
 cp "$root/velo/arm64/licences/"* "$out/velo/licences/"
 cp -r "$top/velodat" "$out/velo/velodat"

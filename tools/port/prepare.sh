@@ -150,8 +150,10 @@ done
 rm -rf "$work"
 
 # A handheld's own libraries: the C library and SDL 2 with everything it
-# needs, from Debian 11, and nothing else.
-device_version="1 sdl2-2.0.14"
+# needs, from Debian 11, and nothing else. SDL 2 loads libudev by itself,
+# so no package names it; without it, this SDL faults when its joysticks
+# stop.
+device_version="2 sdl2-2.0.14 udev"
 for arch in "${archs[@]}"; do
     device="$port/device-$arch"
     if [ "$(cat "$device/.velo-device" 2>/dev/null)" = "$device_version" ]; then
@@ -161,7 +163,7 @@ for arch in "${archs[@]}"; do
     rm -rf "$device" "$root/velo/debs-$arch"
     mkdir -p "$device" "$root/velo/debs-$arch"
     wanted=$(in_root apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
-        --no-breaks --no-replaces --no-enhances "libsdl2-2.0-0:$arch" "libc6:$arch" |
+        --no-breaks --no-replaces --no-enhances "libsdl2-2.0-0:$arch" "libudev1:$arch" "libc6:$arch" |
         grep -v '^[ <]' | grep ":$arch\$" | sed 's/:.*//' | grep -E '^(lib|zlib1g$)' | sort -u |
         sed "s/\$/:$arch/")
     in_root sh -c "cd /velo/debs-$arch && apt-get download -qq $(echo $wanted)" 2>&1 |

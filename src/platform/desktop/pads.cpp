@@ -77,23 +77,34 @@ void read_stick(SDL_Joystick* pad, uint8_t buttons[BTN_COUNT])
     if (y > PAD_STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
 }
 
+void restart_joysticks(const char* layout)
+{
+    setenv(PAD_LAYOUT_VARIABLE, layout, 1);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 } // namespace
 
 void prepare_pads_before_sdl()
 {
     pads.layout_ours = std::getenv(PAD_LAYOUT_VARIABLE) == nullptr;
     if (pads.layout_ours)
-        setenv(PAD_LAYOUT_VARIABLE, "1", 1);
+        setenv(PAD_LAYOUT_VARIABLE, "0", 1);
 }
 
 void settle_pads_after_sdl()
 {
-    // A pad that SDL cannot map must not be lost: list the joysticks again,
-    // raw. Nothing else runs yet that could see the subsystem restart.
-    if (pads.layout_ours && SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() == 0) {
-        setenv(PAD_LAYOUT_VARIABLE, "0", 1);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    // SDL starts with every joystick listed raw; only when there is one is
+    // the list taken again in the standard layout, and once more raw when
+    // SDL has a mapping for none of them, so that no pad is lost. Some SDL
+    // builds fault when their joysticks stop (seen without udev): with no
+    // joystick there is nothing to gain by risking it. Nothing else runs
+    // yet that could see the list change.
+    if (pads.layout_ours && SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) {
+        restart_joysticks("1");
+        if (SDL_NumJoysticks() == 0)
+            restart_joysticks("0");
     }
     pads.standard_layout = layout_asked_standard();
 }
