@@ -38,6 +38,8 @@ device="$root/build-port/device-$arch"
 [ -f "$device/.velo-device" ] || { echo "no $device: run tools/port/prepare.sh"; exit 1; }
 [ -x "$replay" ] || { echo "no native velo-replay at $replay: build the test preset first"; exit 1; }
 
+# Screens of an earlier run would pass for this one's.
+[ -n "$shots" ] && rm -f "$shots/port-$arch-"*.png
 scratch=$(mktemp -d) || exit 1
 trap 'stop_x_session; rm -rf "$scratch"' EXIT
 cp -r "$folder" "$scratch/port" || exit 1

@@ -80,21 +80,26 @@ wait_until() {   # ms command...
     done
 }
 
-# The game's window id, once it is mapped.
+# The game's window id, once it is mapped and the game has drawn in it:
+# SDL may first map a window that it closes again at once, and a test that
+# took that one would wait on a window that is gone.
 game_window() {   # pid
     local end=$(( $(now_ms) + WAIT_MS )) w
     while [ "$(now_ms)" -lt "$end" ]; do
-        w=$(xdotool search --onlyvisible --pid "$1" --name '^velo$' 2>/dev/null | head -1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
+        for w in $(xdotool search --onlyvisible --pid "$1" --name '^velo$' 2>/dev/null); do
+            window_drawn "$w" && { echo "$w"; return 0; }
+        done
         kill -0 "$1" 2>/dev/null || return 1
         sleep 0.05
     done
     return 1
 }
 
-# The window's picture as a binary PPM, cut from the whole screen: xwd reads
-# SDL's window with a visual whose channels xwdtopnm mixes up (the blue
-# comes out as 255), so only the root window's colours are the player's.
+# More than one colour: the game's first picture shows "Loading...".
+window_drawn() {   # window
+    [ "$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l)" -gt 1 ]
+}
+
 shoot_window() {   # window file.ppm
     local x y w h
     read -r x y w h < <(xwininfo -id "$1" | awk '
