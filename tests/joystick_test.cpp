@@ -480,6 +480,16 @@ TEST_F(VirtualJoystick, two_pads_each_give_every_role_and_combine)
     EXPECT_EQ(poll({buttons({0}), buttons({0})}), std::set<int>{BTN_A}) << "A on both";
 }
 
+// SDL's layout lists only pads it has a mapping for: beside a known pad an
+// unknown one is not read at all, until the player adds its mapping.
+TEST_F(VirtualJoystick, beside_a_known_pad_an_unknown_one_is_not_listed)
+{
+    attach({standard_pad(), hat_only_pad()});
+    EXPECT_EQ(SDL_NumJoysticks(), 1);
+    EXPECT_EQ(poll({Held(), buttons({7})}), std::set<int>{}) << "the unknown pad's button 7";
+    EXPECT_EQ(poll({buttons({6}), Held()}), std::set<int>{BTN_START}) << "the known pad's start";
+}
+
 // The same pad duplicated, as some launchers do: no harm.
 TEST_F(VirtualJoystick, a_pad_listed_twice_reads_as_one)
 {
