@@ -22,7 +22,7 @@ start_x_session() {   # [WxH]
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     # Xvfb picks a free display itself and says which.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -br -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     x_session_pids+=($!)
     read -r -t 30 n <"$fifo"
     rm -f "$fifo"
@@ -80,9 +80,11 @@ wait_until() {   # ms command...
     done
 }
 
-# The game's window id, once it is mapped and the game has drawn in it:
-# SDL may first map a window that it closes again at once, and a test that
-# took that one would wait on a window that is gone.
+# The game's window id, once it is mapped and the game has drawn in it.
+# SDL maps a first window and, once its renderer is loaded, replaces it with
+# another by the same name; a test that took the first one would wait on a
+# window that is gone. The first is never drawn in: it shows the black root
+# beneath it (hence Xvfb's -br), all of one colour.
 game_window() {   # pid
     local end=$(( $(now_ms) + WAIT_MS )) w
     while [ "$(now_ms)" -lt "$end" ]; do
@@ -95,7 +97,7 @@ game_window() {   # pid
     return 1
 }
 
-# More than one colour: the game's first picture shows "Loading...".
+# More than one colour.
 window_drawn() {   # window
     [ "$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l)" -gt 1 ]
 }
