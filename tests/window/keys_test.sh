@@ -77,9 +77,7 @@ check_full_screen() {   # key
 # The pause overlay's middle in the window.
 PAUSED_AT="70 160"
 
-launch_game "$game" "$scratch" || { echo "no window"; exit 1; }
-xdotool windowactivate --sync "$game_win"
-wait_for_produced_by "$game_win" "$scratch/produced-by.px" || { echo "no intro"; exit 1; }
+launch_game_to_produced_by "$game" "$scratch" "$scratch/produced-by.px" || { echo "no intro"; exit 1; }
 check_full_screen F11
 
 start_playing

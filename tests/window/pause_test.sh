@@ -36,8 +36,7 @@ resume_by() {   # way
 }
 
 # The jingle's still picture ("Produced by") as the window shows it.
-launch_game "$game" "$scratch" || { echo "no window"; exit 1; }
-wait_for_produced_by "$game_win" "$scratch/before.px" || { echo "no intro"; exit 1; }
+launch_game_to_produced_by "$game" "$scratch" "$scratch/before.px" || { echo "no intro"; exit 1; }
 close_game || exit 1
 
 # How far into the jingle the sound stopped for the pause, in ms by the
@@ -61,8 +60,12 @@ for way in focus p Escape; do
     for attempt in 1 2 3 4 5; do
         launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
         xdotool windowactivate --sync "$game_win"
-        wait_for "$game_win" "the intro's \"Produced by\"" window_pixels_are "$game_win" "$scratch/before.px" ||
-            { echo "no intro"; exit 1; }
+        if ! wait_for "$game_win" "the intro's \"Produced by\"" window_pixels_are "$game_win" "$scratch/before.px"; then
+            echo "note: $way: the intro's \"Produced by\" went by unseen; once more"
+            close_game || failures=$((failures + 1))
+            overlay=1 into=0
+            continue
+        fi
         pause_by "$way"
         wait_for_still "$game_win" "$scratch/paused-$way.ppm" "$scratch/before.px"
         overlay=$?

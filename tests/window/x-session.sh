@@ -257,6 +257,21 @@ launch_game() {   # game scratch [NAME=VALUE...]
     game_win=$(game_window "$game_pid")
 }
 
+# Starts the game and takes its intro's still "Produced by" as FILE.px. A
+# busy machine may look too late, when the game has gone on to the title,
+# which tests nothing: then the game is started again, up to three times.
+launch_game_to_produced_by() {   # game scratch file.px [NAME=VALUE...]
+    local attempt
+    for attempt in 1 2 3; do
+        launch_game "$1" "$2" "${@:4}" || return 1
+        xdotool windowactivate --sync "$game_win"
+        wait_for_produced_by "$game_win" "$3" && return 0
+        echo "note: the intro's \"Produced by\" went by unseen; once more"
+        close_game || return 1
+    done
+    return 1
+}
+
 # Waits up to SECONDS for PID to end, killing it if it has not, and leaves
 # its exit status in `status`. It polls: a watchdog subshell killed just
 # after it forked would run the test's EXIT trap, and end the X session.
