@@ -44,13 +44,13 @@ function installPads() {
 // ones in `connect` as a browser does, and gives the count of polls so far.
 function setPads({ slots, connect }) {
   const test = window.veloPadTest;
-  test.slots = slots.map((spec, index) => spec && {
-    index, id: `test pad ${index}`, connected: true, mapping: spec.mapping, timestamp: performance.now(),
-    buttons: Array.from({ length: spec.buttons }, (_, i) => {
-      const pressed = spec.pressed.includes(i);
+  test.slots = slots.map((pad, index) => pad && {
+    index, id: `test pad ${index}`, connected: true, mapping: pad.mapping, timestamp: performance.now(),
+    buttons: Array.from({ length: pad.buttons }, (_, i) => {
+      const pressed = pad.pressed.includes(i);
       return { pressed, touched: pressed, value: pressed ? 1 : 0 };
     }),
-    axes: spec.axes,
+    axes: pad.axes,
   });
   for (const index of connect) {
     const event = new Event('gamepadconnected');
