@@ -57,13 +57,14 @@ STILL_MS=2000
 # Each way in a game of its own, paused on that picture as soon as it shows,
 # while the jingle plays.
 for way in focus p Escape; do
-    for attempt in 1 2 3 4 5; do
+    tries=0 start=$(now_ms) running=0
+    while another_try 5 "$tries" "$start"; do
+        tries=$((tries + 1))
         launch_game "$game" "$scratch" SDL_DISKAUDIOFILE="$scratch/sound-$way.raw" || { echo "no window"; exit 1; }
         xdotool windowactivate --sync "$game_win"
         if ! wait_for "$game_win" "the intro's \"Produced by\"" window_pixels_are "$game_win" "$scratch/before.px"; then
-            echo "note: $way: the intro's \"Produced by\" went by unseen; once more"
+            echo "note: $way, try $tries: the intro's \"Produced by\" went by unseen; once more"
             close_game || failures=$((failures + 1))
-            overlay=1 into=0
             continue
         fi
         pause_by "$way"
@@ -72,10 +73,14 @@ for way in focus p Escape; do
         # As long as the jingle would have gone on, and more.
         sleep 1.5
         into=$(paused_into_jingle_ms "$scratch/sound-$way.raw")
-        [ "$overlay" -ne 0 ] || [ "$into" -le "$STILL_MS" ] && break
-        echo "note: $way: the pause came $into ms into the jingle, after its picture; once more"
+        if [ "$overlay" -ne 0 ] || [ "$into" -le "$STILL_MS" ]; then running=1; break; fi
+        echo "note: $way, try $tries: the pause came $into ms into the jingle, after its picture; once more"
         close_game || failures=$((failures + 1))
     done
+    if [ "$running" -eq 0 ]; then
+        check "$way: a game paused during the jingle ($tries games in $(( ($(now_ms) - start) / 1000 )) s)" false
+        continue
+    fi
     check "$way: the overlay shows ($into ms into the jingle)" [ "$overlay" -eq 0 ]
     [ "$way" = focus ] || check "$way: the same overlay as for focus" \
         cmp -s "$scratch/paused-$way.ppm" "$scratch/paused-focus.ppm"

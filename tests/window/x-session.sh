@@ -261,8 +261,10 @@ launch_game() {   # game scratch [NAME=VALUE...]
 # busy machine may look too late, when the game has gone on to the title,
 # which tests nothing: then the game is started again, up to three times.
 launch_game_to_produced_by() {   # game scratch file.px [NAME=VALUE...]
-    local attempt
-    for attempt in 1 2 3; do
+    local tries=0 start
+    start=$(now_ms)
+    while another_try 3 "$tries" "$start"; do
+        tries=$((tries + 1))
         launch_game "$1" "$2" "${@:4}" || return 1
         xdotool windowactivate --sync "$game_win"
         wait_for_produced_by "$game_win" "$3" && return 0
@@ -270,6 +272,16 @@ launch_game_to_produced_by() {   # game scratch file.px [NAME=VALUE...]
         close_game || return 1
     done
     return 1
+}
+
+# A check that needs the game to be quick at one moment (the intro's still
+# picture, the jingle) starts it again when a busy machine was too slow: at
+# least MIN games, and more until RETRY_MS have passed since the first. A
+# count alone gives up while the machine is slow for a minute; time alone
+# allows only a try or two when each game crawls.
+RETRY_MS=180000
+another_try() {   # min tries-so-far start_ms
+    [ "$2" -lt "$1" ] || [ $(( $(now_ms) - $3 )) -lt "$RETRY_MS" ]
 }
 
 # Waits up to SECONDS for PID to end, killing it if it has not, and leaves
