@@ -1,5 +1,6 @@
 #include "platform/desktop/pads.h"
 
+#include "platform/raw_pad.h"
 #include "platform/target.h"
 
 #include <SDL.h>
@@ -20,9 +21,6 @@ constexpr int PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_SELECT, -1, BTN_START, -1, -1, BTN_L, BTN_R,
     BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
-// A joystick with no mapping: the order of the face, shoulder and menu
-// buttons that most pads' Linux drivers share; directions come from its hat.
-constexpr int PAD_RAW_BUTTONS[] = {BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, BTN_SELECT, BTN_START};
 
 // More than anyone plugs in; a launcher that duplicates a pad stays within it.
 constexpr int PAD_MAX = 8;

@@ -2,6 +2,7 @@
 // connected pad, in the browser's standard layout or, for a pad the
 // browser cannot map, in the raw order a desktop reads such a pad by. The
 // page's script library keeps what is held between polls.
+#include "platform/raw_pad.h"
 #include "platform/target.h"
 
 #include <emscripten.h>
@@ -43,18 +44,13 @@ constexpr int WEB_PAD_STANDARD_BUTTONS[] = {
     -1, -1, BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
 
-// A pad the browser cannot map gives its buttons in the driver's order,
-// as a desktop sees a pad SDL has no mapping for: read it as the desktop
-// does, so one pad plays the same in both.
-constexpr int WEB_PAD_RAW_BUTTONS[] = {BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, BTN_SELECT, BTN_START};
-
 struct WebPadLayout {
     const int* buttons;
     int count;
 };
 
 constexpr WebPadLayout WEB_PAD_STANDARD = {WEB_PAD_STANDARD_BUTTONS, int(std::size(WEB_PAD_STANDARD_BUTTONS))};
-constexpr WebPadLayout WEB_PAD_RAW = {WEB_PAD_RAW_BUTTONS, int(std::size(WEB_PAD_RAW_BUTTONS))};
+constexpr WebPadLayout WEB_PAD_RAW = {PAD_RAW_BUTTONS, int(std::size(PAD_RAW_BUTTONS))};
 
 constexpr double STICK_DEAD_ZONE = 0.5;
 
