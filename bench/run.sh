@@ -138,7 +138,8 @@ BEGIN {
         printf "  frames per second                 %12s   (the machine was too busy to tell)\n", "-"
     printf "  instructions per frame            %12s   (with the set-up screens between: %s)\n", group(total), group(all)
     # The flip is where a scaled picture shows: set SDL12COMPAT_WINDOW_SCALING
-    # to see what a shown window's would cost.
+    # to see what the flip of a shown window costs. (No apostrophe may stand
+    # in this program: it would end the quoted text.)
     printf "    SDL'"'"'s flip                      %12s   (window scaling: %s)\n", group(flip), scaling
     printf "    the game'"'"'s own work             %12s\n", group(own)
     printf "floor (bench/floor.cpp: the same pixels as plain row copies into 16 bits)\n"
