@@ -259,7 +259,7 @@ launch_game() {   # game scratch [NAME=VALUE...]
 
 # Starts the game and takes its intro's still "Produced by" as FILE.px. A
 # busy machine may look too late, when the game has gone on to the title,
-# which tests nothing: then the game is started again, up to three times.
+# which tests nothing: then the game is started again (see another_try).
 launch_game_to_produced_by() {   # game scratch file.px [NAME=VALUE...]
     local tries=0 start
     start=$(now_ms)
