@@ -4,6 +4,7 @@
 #include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/random.h"
+#include "rules/happenings.h"
 #include "state/state.h"
 
 #include <cstdlib>
@@ -132,6 +133,25 @@ struct TestEdges {
             queued_polls.assign(polls.begin() + 1, polls.end());
     }
 };
+
+// What the rules said, one line a record in their order: "hole_dug 10 11",
+// "gold_taken 10 10", "guard_nudged 8 5 sprite 10".
+inline std::vector<std::string> told(const Happenings& said)
+{
+    static const char* const NAMES[] = {"hole_dug", "gold_taken", "guard_nudged"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < said.count; ++i) {
+        const Happening& h = said.list[i];
+        std::string line = std::string(NAMES[h.kind]) + " " + std::to_string(h.col) + " " +
+                           std::to_string(h.row);
+        if (h.kind == HAPPENED_GUARD_NUDGED)
+            line += " sprite " + std::to_string(h.sprite);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+using Told = std::vector<std::string>;
 
 // The first draws of the random sequence that srand(seed) starts.
 inline std::vector<int> draws_after_seed(unsigned seed, int count)

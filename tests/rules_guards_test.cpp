@@ -2,7 +2,6 @@
 #include "platform/random.h"
 #include "rules/guards.h"
 #include "rules/holes.h"
-#include "test_surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,8 @@
 using fixture::draws_after_seed;
 using fixture::make_state;
 using fixture::place_rows;
+using fixture::told;
+using fixture::Told;
 
 namespace {
 
@@ -35,6 +36,20 @@ void park_guards(GameState& s)
         s.guards[g].row = 0;
         s.guards[g].dir_x = +1;
     }
+}
+
+// One call of update_guards; returns what it said.
+Told update(GameState& s)
+{
+    Happenings said;
+    update_guards(s, said);
+    return told(said);
+}
+
+std::string nudged(int col, int row, int sprite)
+{
+    return "guard_nudged " + std::to_string(col) + " " + std::to_string(row) + " sprite " +
+           std::to_string(sprite);
 }
 
 struct StepCase {
@@ -205,15 +220,15 @@ TEST(rules_guards, guards_step_in_every_sixth_frame)
     s.player_row = 20;
     s.guard_tick = 0;
     for (int frame = 1; frame <= 5; ++frame) {
-        update_guards(s);
+        EXPECT_EQ(update(s), Told{});
         EXPECT_EQ(s.guards[0].col, 3) << "frame " << frame;
         EXPECT_EQ(s.guard_tick, frame);
     }
-    update_guards(s);
+    EXPECT_EQ(update(s), Told{}) << "guards apart say nothing";
     EXPECT_EQ(s.guards[0].col, 4);
     EXPECT_EQ(s.guard_tick, 0);
     for (int frame = 1; frame <= 6; ++frame)
-        update_guards(s);
+        update(s);
     EXPECT_EQ(s.guards[0].col, 5);
 }
 
@@ -246,7 +261,8 @@ TEST(rules_guards, trapped_guard_returns_to_row_0_after_refill)
     g.dir_x = +1;
     s.player_col = 6;
     s.player_row = 9;
-    dig_hole(s, DIG_LEFT);
+    Happenings said;
+    dig_hole(s, DIG_LEFT, said);
     ASSERT_EQ(fixture::tile(s, 5, 10), TILE_HOLE) << "a guard beside the player does not stop a dig";
 
     step_guard(s, 0);
@@ -513,8 +529,9 @@ TEST_P(rules_guard_nudges, higher_guard_is_nudged_by_the_draw)
     Guard before = s.guards[1];
     unsigned seed = seed_where(2, [&](const std::vector<int>& d) { return d[0] % 5 == c.k; });
     int second = draws_after_seed(seed, 2)[1];
+    Happenings said;
 
-    separate_guards(s);
+    separate_guards(s, said);
 
     EXPECT_EQ(s.guards[0].col, col);
     EXPECT_EQ(s.guards[0].row, row);
@@ -523,6 +540,8 @@ TEST_P(rules_guard_nudges, higher_guard_is_nudged_by_the_draw)
     EXPECT_EQ(s.guards[1].dir_x, before.dir_x);
     EXPECT_EQ(s.guards[1].sprite, before.sprite);
     EXPECT_EQ(game_rand(), second) << "one draw, no second try";
+    EXPECT_EQ(told(said), Told{nudged(col + c.want_dcol, row + c.want_drow, SPR_GUARD_LEFT)})
+        << "said where it stands, blocked or not";
 }
 
 INSTANTIATE_TEST_SUITE_P(rules, rules_guard_nudges, testing::ValuesIn(NUDGE_CASES),
@@ -543,8 +562,14 @@ TEST(rules_guards, separation_pairs_see_earlier_nudges)
             return (d[0] % 5 == d[1] % 5) == same_first_two;
         });
         std::vector<int> d = draws_after_seed(seed, 4);
-        separate_guards(s);
+        Happenings said;
+        separate_guards(s, said);
         int k1 = d[0] % 5, k2 = d[1] % 5;
+        Told want = {nudged(s.guards[1].col, s.guards[1].row, SPR_GUARD_FRONT)};
+        if (same_first_two)
+            want.push_back(nudged(10 + NUDGE_DCOL[k2], 10 + NUDGE_DROW[k2], SPR_GUARD_FRONT));
+        want.push_back(nudged(s.guards[2].col, s.guards[2].row, SPR_GUARD_FRONT));
+        EXPECT_EQ(told(said), want) << "one record a pair found together, in pair order";
         EXPECT_EQ(s.guards[0].col, 10);
         EXPECT_EQ(s.guards[1].col, 10 + NUDGE_DCOL[k1]);
         EXPECT_EQ(s.guards[1].row, 10 + NUDGE_DROW[k1]);
@@ -578,18 +603,21 @@ TEST(rules_guards, draws_come_in_step_then_separation_order)
     s.guard_tick = 5;
     unsigned seed = seed_where(6, [](const std::vector<int>& d) { return d[1] % 2 != d[2] % 2; });
     std::vector<int> d = draws_after_seed(seed, 6);
-    update_guards(s);
+    Told said = update(s);
     // Both are walled in, so each turns away from its drawn heading.
     EXPECT_EQ(s.guards[0].dir_x, d[0] % 2 == 0 ? -1 : +1);
     EXPECT_EQ(s.guards[1].dir_x, d[2] % 2 == 0 ? -1 : +1);
     EXPECT_EQ(s.guards[1].col, 11);
     // Guard 2 has a heading; the pass after its step still finds 0 and 1 together.
     EXPECT_EQ(game_rand(), d[5]) << "heading, nudge, heading, nudge, nudge";
+    // Each record keeps guard 1's sprite of its moment: front before its step.
+    int turned = d[2] % 2 == 0 ? SPR_GUARD_LEFT : SPR_GUARD_RIGHT;
+    EXPECT_EQ(said, (Told{nudged(11, 11, SPR_GUARD_FRONT), nudged(11, 11, turned),
+                          nudged(11, 11, turned)}));
 }
 
-TEST(rules_guards, nudged_guard_is_drawn_at_each_cell_it_held_in_the_frame)
+TEST(rules_guards, nudge_is_said_with_the_cell_and_sprite_of_its_moment)
 {
-    NumberedTiles drawn;
     GameState s = make_state(TILE_STONE, 5, 5, {"......", "111111"});
     park_guards(s);
     for (int g = 0; g < 2; ++g) {
@@ -602,17 +630,14 @@ TEST(rules_guards, nudged_guard_is_drawn_at_each_cell_it_held_in_the_frame)
     s.player_col = 7;
     s.player_row = 20;
     seed_where(1, [](const std::vector<int>& d) { return d[0] % 5 == 4; });
-    separate_guards(s);
+    Happenings said;
+    separate_guards(s, said);
     ASSERT_EQ(s.guards[1].col, 8);
-    EXPECT_EQ(drawn.cell_drawn_at(8, 5), SPR_GUARD_LEFT) << "drawn right after the nudge";
-    EXPECT_EQ(drawn.cell_drawn_at(7, 5), NO_CELL) << "guard a is not drawn by the pass";
+    EXPECT_EQ(told(said), Told{nudged(8, 5, SPR_GUARD_LEFT)}) << "the nudged guard only";
 
     step_guard(s, 1);
     ASSERT_EQ(s.guards[1].col, 7);
-    draw_guards(s);
-    EXPECT_EQ(drawn.cell_drawn_at(8, 5), SPR_GUARD_LEFT) << "the earlier draw stays in the frame";
-    EXPECT_EQ(drawn.cell_drawn_at(7, 5), SPR_GUARD_LEFT) << "guard 1 is drawn over guard 0";
-    EXPECT_EQ(drawn.cell_drawn_at(s.guards[2].col, s.guards[2].row), s.guards[2].sprite);
+    EXPECT_EQ(told(said), Told{nudged(8, 5, SPR_GUARD_LEFT)}) << "a later step changes no record";
 }
 
 TEST(rules_guards, guards_never_write_the_map_and_stay_inside_it)
@@ -638,7 +663,14 @@ TEST(rules_guards, guards_never_write_the_map_and_stay_inside_it)
         s.player_row = (frame / 450) % 2 == 0 ? 4 : 8;
         s.frame_count = static_cast<uint8_t>(frame % 100);
         reaim_guards(s);
-        update_guards(s);
+        Happenings said;
+        update_guards(s, said);
+        for (int i = 0; i < said.count; ++i) {
+            const Happening& h = said.list[i];
+            ASSERT_EQ(h.kind, HAPPENED_GUARD_NUDGED);
+            ASSERT_TRUE(h.col >= 0 && h.col < MAP_COLS && h.row >= 0 && h.row < MAP_ROWS)
+                << "said a cell off the map";
+        }
         for (const Guard& g : s.guards) {
             ASSERT_GE(g.col, 0);
             ASSERT_LE(g.col, MAP_COLS - 1);

@@ -10,6 +10,8 @@
 using fixture::make_state;
 using fixture::TestEdges;
 using fixture::tile;
+using fixture::told;
+using fixture::Told;
 
 namespace {
 
@@ -68,15 +70,14 @@ class rules_holes_digs : public testing::TestWithParam<DigCase> {};
 TEST_P(rules_holes_digs, dig_is_made_only_where_side_and_target_allow)
 {
     const DigCase& c = GetParam();
-    TestEdges edges;
     GameState s = make_state(TILE_STONE, c.col0, c.row0, c.rows);
     s.player_col = c.col0 + c.col;
     s.player_row = c.row0;
     s.score = 100;
-    s.music_volume = 20;
     GameState before = s;
+    Happenings said;
 
-    dig_hole(s, c.side);
+    dig_hole(s, c.side, said);
 
     int target_col = s.player_col + c.side;
     if (c.dug) {
@@ -84,12 +85,13 @@ TEST_P(rules_holes_digs, dig_is_made_only_where_side_and_target_allow)
         EXPECT_EQ(s.tile_map[target], TILE_HOLE);
         EXPECT_EQ(s.dig_timer[target], 1);
         EXPECT_EQ(s.score, 100 - DIG_COST);
-        EXPECT_EQ(fixture::effects_played, std::vector<std::string>{"dig"});
+        EXPECT_EQ(told(said), Told{"hole_dug " + std::to_string(target_col) + " " +
+                                   std::to_string(s.player_row + 1)});
         s.tile_map[target] = before.tile_map[target];
         s.dig_timer[target] = before.dig_timer[target];
     } else {
         EXPECT_EQ(s.score, 100);
-        EXPECT_TRUE(fixture::effects_played.empty());
+        EXPECT_EQ(told(said), Told{}) << "a refused dig says nothing";
     }
     EXPECT_EQ(std::memcmp(s.tile_map, before.tile_map, MAP_CELLS), 0) << "no other cell changes";
     EXPECT_EQ(std::memcmp(s.dig_timer, before.dig_timer, MAP_CELLS), 0);
@@ -100,22 +102,24 @@ INSTANTIATE_TEST_SUITE_P(rules, rules_holes_digs, testing::ValuesIn(DIG_CASES),
 
 TEST(rules_holes, a_and_b_in_one_frame_dig_both_sides_for_40)
 {
-    TestEdges edges;
     GameState s = make_state(TILE_STONE, 10, 10, {"...", "111"});
     s.player_col = 11;
     s.player_row = 10;
     s.music_volume = 0;
-    dig_hole(s, DIG_LEFT);
-    dig_hole(s, DIG_RIGHT);
+    Happenings said;
+    dig_hole(s, DIG_LEFT, said);
+    dig_hole(s, DIG_RIGHT, said);
     EXPECT_EQ(tile(s, 10, 11), TILE_HOLE);
     EXPECT_EQ(tile(s, 12, 11), TILE_HOLE);
     EXPECT_EQ(tile(s, 11, 11), TILE_BRICK);
     EXPECT_EQ(s.score, -2 * DIG_COST) << "the clamp comes later in the frame";
-    EXPECT_TRUE(fixture::effects_played.empty()) << "silent at volume 0";
+    EXPECT_EQ(told(said), (Told{"hole_dug 10 11", "hole_dug 12 11"}))
+        << "in dig order, whatever the volume";
 }
 
 TEST(rules_holes, dig_ignores_falling_and_guards)
 {
+    Happenings said;
     GameState s = make_state(TILE_STONE, 10, 10, {"..", "1.", ".."});
     s.player_col = 11;
     s.player_row = 10;
@@ -124,16 +128,17 @@ TEST(rules_holes, dig_ignores_falling_and_guards)
     s.guards[0].row = 10;
     s.guards[1].col = 10;
     s.guards[1].row = 11;
-    dig_hole(s, DIG_LEFT);
+    dig_hole(s, DIG_LEFT, said);
     EXPECT_EQ(tile(s, 10, 11), TILE_HOLE);
 }
 
 TEST(rules_holes, hole_refills_99_frames_after_dig)
 {
+    Happenings said;
     GameState s = make_state(TILE_STONE, 10, 10, {"..", "11"});
     s.player_col = 11;
     s.player_row = 10;
-    dig_hole(s, DIG_LEFT);
+    dig_hole(s, DIG_LEFT, said);
     age_holes(s);
     EXPECT_EQ(s.dig_timer[cell_index(10, 11)], 2) << "aged in the frame of the dig";
     for (int frame = 1; frame <= 98; ++frame) {
@@ -148,32 +153,35 @@ TEST(rules_holes, hole_refills_99_frames_after_dig)
 
 TEST(rules_holes, refilled_hole_can_be_dug_again_with_a_fresh_timer)
 {
+    Happenings said;
     GameState s = make_state(TILE_STONE, 10, 10, {"..", "11"});
     s.player_col = 11;
     s.player_row = 10;
-    dig_hole(s, DIG_LEFT);
+    dig_hole(s, DIG_LEFT, said);
     age_holes(s);
-    dig_hole(s, DIG_LEFT);
+    dig_hole(s, DIG_LEFT, said);
     EXPECT_EQ(s.score, -DIG_COST) << "an open hole is not dug again";
     EXPECT_EQ(s.dig_timer[cell_index(10, 11)], 2);
     for (int frame = 1; frame <= 99; ++frame)
         age_holes(s);
     ASSERT_EQ(tile(s, 10, 11), TILE_BRICK);
-    dig_hole(s, DIG_LEFT);
+    dig_hole(s, DIG_LEFT, said);
     EXPECT_EQ(tile(s, 10, 11), TILE_HOLE);
     EXPECT_EQ(s.dig_timer[cell_index(10, 11)], 1);
     EXPECT_EQ(s.score, -2 * DIG_COST);
+    EXPECT_EQ(told(said), (Told{"hole_dug 10 11", "hole_dug 10 11"})) << "the refused dig said nothing";
 }
 
 // Dig, step aside, drop into the hole over stone and stay: the frame loop's
 // buried test then finds brick in the player's cell at frame F + 99.
 TEST(rules_holes, player_left_in_hole_is_in_brick_at_frame_99)
 {
+    Happenings said;
     TestEdges edges;
     GameState s = make_state(TILE_STONE, 10, 10, {"...", "111", "666"});
     s.player_col = 10;
     s.player_row = 10;
-    dig_hole(s, DIG_RIGHT);
+    dig_hole(s, DIG_RIGHT, said);
     age_holes(s);
     edges.hold({BTN_RIGHT});
     move_player(s, edges.held);
@@ -202,14 +210,15 @@ TEST(rules_holes, ageing_counts_the_gold_left)
 
 TEST(rules_holes, refill_all_turns_every_open_hole_to_brick_whatever_its_age)
 {
+    Happenings said;
     GameState s = make_state(TILE_STONE, 0, 0, {".....", "11111"});
     s.player_row = 0;
     s.player_col = 1;
-    dig_hole(s, DIG_LEFT);
+    dig_hole(s, DIG_LEFT, said);
     for (int i = 0; i < 50; ++i)
         age_holes(s);
     s.player_col = 3;
-    dig_hole(s, DIG_RIGHT);
+    dig_hole(s, DIG_RIGHT, said);
     age_holes(s);
     GameState before = s;
     refill_all_holes(s);
@@ -233,13 +242,17 @@ TEST(rules_holes, timer_runs_exactly_while_the_cell_is_a_hole)
             s.tile_map[cell_index(col, row)] = TILE_BRICK;
     std::mt19937 gen(7);
     for (int frame = 0; frame < 600; ++frame) {
+        Happenings said;
         s.player_col = static_cast<int>(gen() % MAP_COLS);
         s.player_row = static_cast<int>(gen() % MAP_ROWS);
         if (gen() % 2)
-            dig_hole(s, DIG_LEFT);
+            dig_hole(s, DIG_LEFT, said);
         if (gen() % 2)
-            dig_hole(s, DIG_RIGHT);
+            dig_hole(s, DIG_RIGHT, said);
         ASSERT_TRUE(hole_invariant_holds(s)) << "after the digs of frame " << frame;
+        for (int i = 0; i < said.count; ++i)
+            ASSERT_EQ(s.dig_timer[cell_index(said.list[i].col, said.list[i].row)], 1)
+                << "each hole said was opened in this frame " << frame;
         age_holes(s);
         ASSERT_TRUE(hole_invariant_holds(s)) << "after the ageing of frame " << frame;
         if (frame == 300)

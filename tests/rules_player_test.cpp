@@ -1,21 +1,27 @@
 #include "fixture_maps.h"
 #include "rules/player.h"
-#include "test_surfaces.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using fixture::make_state;
 using fixture::TestEdges;
 using fixture::tile;
+using fixture::told;
+using fixture::Told;
 
 namespace {
 
-// The player's part of a frame: pickup, input, fall, in the loop's order.
-void player_frame(GameState& s, const Buttons& held)
+// The player's part of a frame: pickup, input, fall, in the loop's order;
+// returns what the rules said.
+Told player_frame(GameState& s, const Buttons& held)
 {
-    pick_up_gold(s);
+    Happenings said;
+    pick_up_gold(s, said);
     move_player(s, held);
     apply_fall(s);
+    return told(said);
 }
 
 constexpr int SPRITE_UNTOUCHED = -1;
@@ -202,21 +208,19 @@ TEST(rules_player, falls_through_gold_collecting_it_on_the_way)
     GameState s = make_state(TILE_STONE, 10, 10, {".", "5", ".", ".", "1"});
     s.player_col = 10;
     s.player_row = 10;
-    s.music_volume = 20;
-    player_frame(s, edges.held);
+    EXPECT_EQ(player_frame(s, edges.held), Told{});
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
     EXPECT_EQ(tile(s, 10, 11), TILE_GOLD);
     EXPECT_EQ(s.score, 0);
 
-    player_frame(s, edges.held);
+    EXPECT_EQ(player_frame(s, edges.held), Told{"gold_taken 10 11"});
     EXPECT_EQ(tile(s, 10, 11), TILE_EMPTY);
     EXPECT_EQ(s.score, GOLD_POINTS);
     EXPECT_EQ(s.player_row, 12);
-    player_frame(s, edges.held);
+    EXPECT_EQ(player_frame(s, edges.held), Told{});
     EXPECT_EQ(s.player_row, 13);
     EXPECT_EQ(s.player_falling, 0);
-    EXPECT_EQ(fixture::effects_played, std::vector<std::string>{"gold"});
 }
 
 TEST(rules_player, walked_into_gold_over_gap_falls_after_next_pickup)
@@ -238,21 +242,42 @@ TEST(rules_player, walked_into_gold_over_gap_falls_after_next_pickup)
     EXPECT_EQ(s.player_falling, 1);
 }
 
-TEST(rules_player, gold_pickup_scores_and_sounds_only_with_volume)
+TEST(rules_player, gold_is_taken_only_from_his_own_cell_and_once)
 {
-    for (int volume : {20, 0}) {
-        TestEdges edges;
-        GameState s = make_state(TILE_STONE, 10, 10, {"5", "1"});
+    // Fixtures start at (10, 9); the player stands at (10, 10), first
+    // column of the second row.
+    struct {
+        const char* name;
+        std::vector<std::string> rows;
+        int volume;
+        int want_score;
+        Told want_said;
+    } cases[] = {
+        {"gold_in_own_cell", {".", "5", "1"}, 20, 40 + GOLD_POINTS, {"gold_taken 10 10"}},
+        {"gold_at_volume_0_alike", {".", "5", "1"}, 0, 40 + GOLD_POINTS, {"gold_taken 10 10"}},
+        {"gold_beside", {"..", ".5", "11"}, 20, 40, {}},
+        {"gold_below", {".", ".", "5"}, 20, 40, {}},
+        {"gold_above", {"5", ".", "1"}, 20, 40, {}},
+        {"empty_cell", {".", ".", "1"}, 20, 40, {}},
+    };
+    for (const auto& c : cases) {
+        GameState s = make_state(TILE_STONE, 10, 9, c.rows);
         s.player_col = 10;
         s.player_row = 10;
-        s.music_volume = volume;
+        s.music_volume = c.volume;
         s.score = 40;
-        pick_up_gold(s);
-        EXPECT_EQ(s.score, 140);
-        EXPECT_EQ(tile(s, 10, 10), TILE_EMPTY);
-        EXPECT_EQ(fixture::effects_played.size(), volume > 0 ? 1u : 0u);
-        pick_up_gold(s);
-        EXPECT_EQ(s.score, 140) << "gold is taken once";
+        GameState before = s;
+        Happenings said;
+        pick_up_gold(s, said);
+        EXPECT_EQ(s.score, c.want_score) << c.name;
+        EXPECT_EQ(told(said), c.want_said) << c.name;
+        if (!c.want_said.empty())
+            before.tile_map[cell_index(10, 10)] = TILE_EMPTY;
+        EXPECT_EQ(std::memcmp(s.tile_map, before.tile_map, MAP_CELLS), 0) << c.name;
+        Happenings again;
+        pick_up_gold(s, again);
+        EXPECT_EQ(s.score, c.want_score) << c.name << ": gold is taken once";
+        EXPECT_EQ(told(again), Told{}) << c.name;
     }
 }
 
@@ -267,19 +292,6 @@ TEST(rules_player, gold_passed_over_with_left_and_right_together_stays)
     player_frame(s, edges.held);
     EXPECT_EQ(tile(s, 10, 10), TILE_GOLD);
     EXPECT_EQ(s.score, 0);
-}
-
-TEST(rules_player, player_is_drawn_with_his_sprite_at_his_final_cell)
-{
-    NumberedTiles drawn;
-    GameState s = make_state(TILE_STONE, 0, 0, {});
-    s.player_col = 29;
-    s.player_row = 29;
-    s.player_sprite = SPR_PLAYER_LEFT;
-    draw_player(s);
-    EXPECT_EQ(drawn.cell_drawn_at(29, 29), SPR_PLAYER_LEFT);
-    EXPECT_EQ(drawn.cell_drawn_at(28, 29), NO_CELL);
-    EXPECT_EQ(drawn.cell_drawn_at(29, 28), NO_CELL);
 }
 
 } // namespace

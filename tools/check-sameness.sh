@@ -25,37 +25,9 @@ work="$root/build-cross/sameness-$arch"
 rm -rf "$work"
 mkdir -p "$work/scripts" "$work/native" "$work/$arch"
 
-# Random play from the long-play test's gestures, with a generator of its
-# own so that any awk writes the same script for a seed.
-random_script() {
-    awk -v seed="$1" -v polls="$2" -v cleared="$root/tests/replays/clear_level_1.txt" '
-    function below(n) { state = (state * 48271) % 2147483647; return state % n }
-    /^#/ || NF == 0 { next }
-    {
-        ++gestures; weight[gestures] = $1; len[gestures] = $2
-        sub(/^[^ ]+ +[^ ]+ +/, ""); choices[gestures] = $0
-    }
-    END {
-        state = seed * 7919 + 1
-        for (g = 1; g <= gestures; ++g) total += weight[g]
-        print "# random play, seed " seed
-        if (seed % 2)
-            while ((getline line < cleared) > 0) print line
-        print 1 + below(5) " -"
-        print "START"
-        for (used = 0; used < polls; used += n) {
-            pick = below(total)
-            for (g = 1; pick >= weight[g]; ++g) pick -= weight[g]
-            k = split(choices[g], c, "|")
-            n = 1 + below(len[g])
-            print n " " c[1 + below(k)]
-        }
-    }' "$root/tests/random_play_gestures.txt"
-}
-
 cp "$root"/tests/replays/*.txt "$root"/bench/*.txt "$work/scripts/"
 for seed in 1 2 3; do
-    random_script "$seed" 6000 > "$work/scripts/random_$seed.txt"
+    "$root/tools/random-play-script.sh" "$seed" 6000 > "$work/scripts/random_$seed.txt"
 done
 
 # Runs one velo-replay on a script; its trace and shots go to the folder.

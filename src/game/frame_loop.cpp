@@ -4,6 +4,7 @@
 #include "game/level_screen.h"
 #include "platform/button_poll.h"
 #include "game/outcomes.h"
+#include "game/show_happenings.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"
 #include "rules/guards.h"
@@ -33,13 +34,15 @@ static void test_guard_contact(GameState& s)
 
 Buttons run_frame(GameState& s, Buttons held)
 {
+    Happenings said;
     s.frame_count = uint8_t(s.frame_count + 1);
     if (s.frame_count >= FRAME_COUNT_WRAP)
         s.frame_count = 0;
     if (is_pressed(held, BTN_A))
-        dig_hole(s, DIG_LEFT);
+        dig_hole(s, DIG_LEFT, said);
     if (is_pressed(held, BTN_B))
-        dig_hole(s, DIG_RIGHT);
+        dig_hole(s, DIG_RIGHT, said);
+    show_happenings(s, said);
     int gold_left = age_holes(s);
     // A clear does not end the frame: a life lost later in it makes the next
     // set-up a retry of the emptied map, which clears again at once.
@@ -47,7 +50,8 @@ Buttons run_frame(GameState& s, Buttons held)
         on_level_cleared(s, held);
     else
         s.attempt_over = 0;
-    pick_up_gold(s);
+    pick_up_gold(s, said);
+    show_happenings(s, said);
     if (s.tile_map[cell_index(s.player_col, s.player_row)] == TILE_BRICK)
         on_buried(s);
     test_guard_contact(s);
@@ -62,7 +66,8 @@ Buttons run_frame(GameState& s, Buttons held)
     apply_fall(s);
     draw_player(s);
     reaim_guards(s);
-    update_guards(s);
+    update_guards(s, said);
+    show_happenings(s, said);
     draw_guards(s);
     step_volume(s, held);
     if (is_pressed(held, BTN_L) || is_pressed(held, BTN_R)) {

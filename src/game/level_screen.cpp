@@ -56,6 +56,17 @@ void draw_play_field(const GameState& s)
             draw_tile_cell(s.tile_map[cell_index(col, row)], col, row);
 }
 
+void draw_player(const GameState& s)
+{
+    draw_tile_cell(s.player_sprite, s.player_col, s.player_row);
+}
+
+void draw_guards(const GameState& s)
+{
+    for (const Guard& g : s.guards)
+        draw_tile_cell(g.sprite, g.col, g.row);
+}
+
 void redraw_score(const GameState& s)
 {
     blit_rect(backdrop_sheet, screen, BG_PANEL_W * s.panel_pick + SCORE_PATCH_X, SCORE_PATCH_Y,

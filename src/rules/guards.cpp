@@ -1,7 +1,6 @@
 #include "rules/guards.h"
 
 #include "platform/random.h"
-#include "platform/sheets.h"
 
 constexpr int GUARD_STEP_TICKS = 5;
 constexpr int GUARD_REAIM_FRAME = 50;
@@ -186,7 +185,7 @@ struct Nudge {
 
 constexpr Nudge GUARD_NUDGES[5] = {{-1, 0}, {-1, -1}, {0, -1}, {+1, -1}, {+1, 0}};
 
-void separate_guards(GameState& s)
+void separate_guards(GameState& s, Happenings& said)
 {
     static constexpr int PAIRS[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (const auto& pair : PAIRS) {
@@ -207,24 +206,18 @@ void separate_guards(GameState& s)
         }
         // Drawn into the frame being built: a guard moved again later in the
         // same frame shows at every cell it was drawn at.
-        draw_tile_cell(b.sprite, b.col, b.row);
+        report(said, HAPPENED_GUARD_NUDGED, b.col, b.row, b.sprite);
     }
 }
 
-void update_guards(GameState& s)
+void update_guards(GameState& s, Happenings& said)
 {
     ++s.guard_tick;
     if (s.guard_tick <= GUARD_STEP_TICKS)
         return;
     for (int g = 0; g < GUARD_COUNT; ++g) {
         step_guard(s, g);
-        separate_guards(s);
+        separate_guards(s, said);
     }
     s.guard_tick = 0;
-}
-
-void draw_guards(const GameState& s)
-{
-    for (const Guard& g : s.guards)
-        draw_tile_cell(g.sprite, g.col, g.row);
 }

@@ -1,8 +1,6 @@
 #include "rules/holes.h"
 
-#include "platform/sound.h"
-
-void dig_hole(GameState& s, int side)
+void dig_hole(GameState& s, int side, Happenings& said)
 {
     if (side != DIG_LEFT && side != DIG_RIGHT)
         return;
@@ -20,7 +18,7 @@ void dig_hole(GameState& s, int side)
     s.dig_timer[target] = 1;
     s.tile_map[target] = TILE_HOLE;
     s.score -= DIG_COST;
-    play_effect(SFX_DIG, s.music_volume);
+    report(said, HAPPENED_HOLE_DUG, col, row + 1);
 }
 
 int age_holes(GameState& s)

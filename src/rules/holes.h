@@ -1,6 +1,7 @@
 // Digging and holes.
 #pragma once
 
+#include "rules/happenings.h"
 #include "state/state.h"
 
 constexpr int DIG_COST = 20;
@@ -8,7 +9,8 @@ constexpr int HOLE_REFILL_AGE = 100;
 constexpr int DIG_LEFT = -1;
 constexpr int DIG_RIGHT = +1;
 
-void dig_hole(GameState& s, int side);
+// Reports the hole it opens.
+void dig_hole(GameState& s, int side, Happenings& said);
 // Ages every hole, refills those whose time is up, and counts the gold.
 int age_holes(GameState& s);
 void refill_all_holes(GameState& s);

@@ -1,8 +1,5 @@
 #include "rules/player.h"
 
-#include "platform/sheets.h"
-#include "platform/sound.h"
-
 static bool can_walk_into(uint8_t tile)
 {
     return tile == TILE_EMPTY || tile == TILE_HOLE || tile == TILE_LADDER || tile == TILE_ROPE ||
@@ -25,11 +22,11 @@ static void count_move(GameState& s, int sprite)
     s.player_sprite = sprite;
 }
 
-void pick_up_gold(GameState& s)
+void pick_up_gold(GameState& s, Happenings& said)
 {
     if (own_cell(s) != TILE_GOLD)
         return;
-    play_effect(SFX_GOLD, s.music_volume);
+    report(said, HAPPENED_GOLD_TAKEN, s.player_col, s.player_row);
     s.score += GOLD_POINTS;
     s.tile_map[cell_index(s.player_col, s.player_row)] = TILE_EMPTY;
 }
@@ -104,9 +101,4 @@ void apply_fall(GameState& s)
     } else if (s.player_falling) {
         settle_fall_flag(s);
     }
-}
-
-void draw_player(const GameState& s)
-{
-    draw_tile_cell(s.player_sprite, s.player_col, s.player_row);
 }

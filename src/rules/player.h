@@ -1,12 +1,13 @@
-// The player: gold pickup, direction input, the fall rule, drawing.
+// The player: gold pickup, direction input, the fall rule.
 #pragma once
 
+#include "rules/happenings.h"
 #include "state/state.h"
 #include "platform/buttons.h"
 
 constexpr int GOLD_POINTS = 100;
 
-void pick_up_gold(GameState& s);
+// Reports the gold it takes.
+void pick_up_gold(GameState& s, Happenings& said);
 void move_player(GameState& s, const Buttons& held);
 void apply_fall(GameState& s);
-void draw_player(const GameState& s);
