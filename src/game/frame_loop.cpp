@@ -34,6 +34,8 @@ static void test_guard_contact(GameState& s)
 
 Buttons run_frame(GameState& s, Buttons held)
 {
+    // What a step says is shown before the next step runs: each sound is
+    // traced where it happened, each nudged guard drawn under the guards.
     Happenings said;
     s.frame_count = uint8_t(s.frame_count + 1);
     if (s.frame_count >= FRAME_COUNT_WRAP)

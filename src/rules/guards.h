@@ -6,7 +6,8 @@
 
 bool guard_on_player(const GameState& s, int g);
 void reaim_guards(GameState& s);
-// Both report each guard found on another's cell, pass by pass.
+// Every sixth call steps each guard, each step followed by a separation pass.
 void update_guards(GameState& s, Happenings& said);
 void step_guard(GameState& s, int g);
+// Reports each guard it finds on another's cell, nudged or not.
 void separate_guards(GameState& s, Happenings& said);
