@@ -23,9 +23,9 @@ using Clock = std::chrono::steady_clock;
 // Polls come once a frame in play, but back to back in the waits for a
 // button after a game over and after the ending: spaced this far apart they
 // keep such a wait off a whole core, and a page gets its turn in each.
-// Far shorter than a frame, so play never waits for it, and short enough
-// that a press ends a wait for a button at once.
-constexpr auto POLL_GAP = std::chrono::milliseconds(5);
+// Shorter than a title step (1/60 s) and far shorter than a frame, so
+// neither waits for it, and short enough that a press ends a wait at once.
+constexpr auto POLL_GAP = std::chrono::milliseconds(10);
 Clock::time_point last_poll;
 
 struct Pacer {
