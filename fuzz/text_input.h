@@ -2,6 +2,7 @@
 // the test that replays the committed corpus, so both read a file alike.
 #pragma once
 
+#include "layout/sheet_layout.h"
 #include "platform/sheets.h"
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-// velo: the game, on the handheld or a desktop.
+// velo: the game, on the GP2X or a desktop.
 #include "game/program.h"
 #include "platform/device.h"
 #include "platform/quit.h"

@@ -174,11 +174,11 @@ TEST(buttons, without_a_pad_every_button_reads_released)
     const PlatformEdges* previous = platform_edges;
     platform_edges = &DEVICE_EDGES;
     open_joystick();
-    EXPECT_EQ(joystick, nullptr);
+    EXPECT_EQ(first_pad(), nullptr);
     const Buttons found = poll_buttons();
     for (int i = 0; i < BTN_COUNT; ++i)
         EXPECT_FALSE(is_pressed(found, i)) << i;
     platform_edges = previous;
+    close_pads();
     SDL_Quit();
-    joystick = nullptr;
 }

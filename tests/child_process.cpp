@@ -2,6 +2,7 @@
 
 #include "child_emulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,15 +21,18 @@ namespace {
 
 // The child's environment, built before fork: after it, with the test's
 // threads gone, only async-signal-safe calls are sound.
-std::vector<std::string> child_environment(const EnvList& changes)
+std::vector<std::string> child_environment(const EnvList& changes, const std::vector<std::string>& unset)
 {
     std::map<std::string, std::string> wanted = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
     for (const auto& c : changes)
         wanted[c.first] = c.second;
+    for (const std::string& name : unset)
+        wanted.erase(name);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (!wanted.count(entry.substr(0, entry.find('='))))
+        const std::string name = entry.substr(0, entry.find('='));
+        if (!wanted.count(name) && std::find(unset.begin(), unset.end(), name) == unset.end())
             env.push_back(entry);
     }
     for (const auto& w : wanted)
@@ -73,7 +77,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
         argv = {argv0};
     }
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = child_environment(setup.env);
+    std::vector<std::string> env = child_environment(setup.env, setup.unset_env);
     std::vector<char*> arg_pointers = pointers(argv), env_pointers = pointers(env);
     const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
     int pipe_fds[2] = {-1, -1};

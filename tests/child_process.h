@@ -15,6 +15,7 @@ struct ChildSetup {
     std::string dir;         // runs from here unless empty
     std::string stdin_text;  // given on standard input
     EnvList env;             // applied over SDL's dummy video and audio drivers
+    std::vector<std::string> unset_env; // taken out of the child's environment, those two too
     int give_up_seconds = 0; // kill it after this long; 0 waits for it
     bool host_program = false; // one of this machine's own tools: never emulated
     // When set, standard output comes to this through a pipe as it is

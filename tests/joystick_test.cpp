@@ -1,7 +1,8 @@
-// The handheld's buttons and the desktop's pads through SDL's real joystick
+// The GP2X's buttons and the desktop's pads through SDL's real joystick
 // path: SDL 2, under the 1.2 compatibility layer, attaches virtual joysticks
 // that the game's own SDL 1.2 calls then open, as the game does at start-up.
 #include "platform/button_poll.h"
+#include "platform/device.h"
 #include "platform/target.h"
 
 #include <SDL.h>
@@ -175,9 +176,7 @@ protected:
 
     void TearDown() override
     {
-        if (joystick)
-            SDL_JoystickClose(joystick);
-        joystick = nullptr;
+        close_pads();
         for (Sdl2Joystick* pad : pads)
             sdl2.close(pad);
         for (int device = int(devices.size()) - 1; device >= 0; --device)
@@ -211,7 +210,7 @@ protected:
         }
         uint8_t snapshot[BTN_COUNT];
         std::fill(snapshot, snapshot + BTN_COUNT, 0xAA);
-        device_poll(snapshot);
+        DEVICE_EDGES.poll(snapshot);
         std::set<int> pressed;
         for (int i = 0; i < BTN_COUNT; ++i) {
             EXPECT_LE(snapshot[i], 1) << "button " << i << " was not written";
@@ -230,10 +229,10 @@ protected:
 
 // The device's joystick 0: 19 buttons, no axes or hats; the game's button
 // numbers are the device's indices.
-TEST_F(VirtualJoystick, every_handheld_button_lands_on_its_own_index_alone)
+TEST_F(VirtualJoystick, every_gp2x_button_lands_on_its_own_index_alone)
 {
     attach({0, BTN_COUNT, 0, SDL2_JOYSTICK_TYPE_UNKNOWN, ""});
-    ASSERT_EQ(SDL_JoystickNumButtons(joystick), BTN_COUNT);
+    ASSERT_EQ(SDL_JoystickNumButtons(first_pad()), BTN_COUNT);
     struct Case {
         int index;
         const char* control;
@@ -260,7 +259,7 @@ TEST_F(VirtualJoystick, every_handheld_button_lands_on_its_own_index_alone)
 
 // A joystick with more buttons than the game knows: the extra ones are not
 // read, and none of them spills into the game's snapshot.
-TEST_F(VirtualJoystick, handheld_buttons_past_the_games_count_read_nothing)
+TEST_F(VirtualJoystick, gp2x_buttons_past_the_games_count_read_nothing)
 {
     attach({0, BTN_COUNT + 5, 0, SDL2_JOYSTICK_TYPE_UNKNOWN, ""});
     for (int b = BTN_COUNT; b < BTN_COUNT + 5; ++b)
@@ -503,7 +502,7 @@ TEST_F(VirtualJoystick, a_pad_listed_twice_reads_as_one)
 TEST_F(VirtualJoystick, the_players_own_layout_choice_is_kept)
 {
     attach({standard_pad()}, "0");
-    EXPECT_EQ(SDL_JoystickNumButtons(joystick), 15);
+    EXPECT_EQ(SDL_JoystickNumButtons(first_pad()), 15);
     EXPECT_EQ(poll(buttons({6})), std::set<int>{BTN_SELECT}) << "raw button 6";
     EXPECT_EQ(poll(buttons({7})), std::set<int>{BTN_START}) << "raw button 7";
     EXPECT_EQ(poll(buttons({9})), std::set<int>{}) << "raw button 9";
@@ -513,7 +512,7 @@ TEST_F(VirtualJoystick, a_player_asking_for_the_layout_gets_no_raw_fallback)
 {
     attach({hat_only_pad()}, "1");
     EXPECT_EQ(SDL_NumJoysticks(), 0);
-    EXPECT_EQ(joystick, nullptr);
+    EXPECT_EQ(first_pad(), nullptr);
     EXPECT_EQ(poll(buttons({0})), std::set<int>{});
 }
 

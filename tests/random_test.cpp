@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-// The game's sequence must be the C library's on the handheld and the
+// The game's sequence must be the C library's on the GP2X and the
 // desktop, or a script would play a different game on another platform.
 TEST(game_random, matches_the_c_library_over_ten_million_draws)
 {

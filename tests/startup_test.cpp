@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -65,6 +67,17 @@ ChildRun run_game_in(const fs::path& dir, const char* video_driver, const char* 
     return run;
 }
 
+// Which video driver SDL picks by itself in this environment, so a test
+// can tell a machine with no display from one whose SDL finds a screen.
+std::string driver_sdl_picks()
+{
+    SDL_Init(SDL_INIT_VIDEO);
+    char name[32] = "";
+    const bool named = SDL_VideoDriverName(name, sizeof name) != nullptr;
+    SDL_Quit();
+    return named ? name : "";
+}
+
 bool real_launcher_present()
 {
     return access(LAUNCHER_PATH, X_OK) == 0;
@@ -109,5 +122,48 @@ TEST(startup, failure_path_names_each_missing_data_file_on_its_own_line)
     }
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("SDL_Init"), std::string::npos) << run.err;
+    EXPECT_FALSE(folder.launcher_ran());
+}
+
+// With no display SDL falls back to a driver that shows nothing; the game
+// must say so and stop, not play on unseen. A driver the player names is
+// theirs (every other test names dummy), so only an unnamed one counts.
+TEST(startup, a_game_with_no_display_to_show_on_says_so_in_one_line_and_exits_1)
+{
+    if (real_launcher_present())
+        GTEST_SKIP() << "a real launcher would be started";
+    const char* const NO_DISPLAY[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : NO_DISPLAY) {
+        if (const char* value = std::getenv(name))
+            saved.emplace_back(name, value);
+        unsetenv(name);
+    }
+    const std::string picked = driver_sdl_picks();
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+    if (picked != "offscreen" && picked != "dummy")
+        GTEST_SKIP() << "SDL finds a screen here without a display: " << picked;
+
+    StartFolder folder;
+    folder.add_sheets();
+    ChildSetup setup;
+    setup.dir = folder.dir.string();
+    const char* path = std::getenv("PATH");
+    // A session's own folder, as any login has: without one, the Wayland
+    // library SDL tries first says so on stderr by itself.
+    setup.env = {{"PATH", folder.dir.string() + ":" + (path ? path : "/usr/bin:/bin")},
+                 {"XDG_RUNTIME_DIR", folder.dir.string()}};
+    setup.unset_env.assign(std::begin(NO_DISPLAY), std::end(NO_DISPLAY));
+    // Left to run, the fault this catches never ends.
+    setup.give_up_seconds = 60;
+    const ChildRun run = run_child(VELO_GAME_PATH, {}, setup);
+    ASSERT_FALSE(run.given_up) << "the game played on with nothing to show it on";
+    EXPECT_TRUE(run.exited) << "status " << run.status << "\n" << run.err;
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0], "velo: start-up failed (no display to show the game on: SDL fell back to its " +
+                            picked + " driver, and DISPLAY and WAYLAND_DISPLAY are unset)");
     EXPECT_FALSE(folder.launcher_ran());
 }

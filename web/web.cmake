@@ -3,7 +3,7 @@
 # Emscripten's SDL 1.2 stands in for SDL, with our own script library in
 # place of the parts the game needs exact (src/platform/web/library.js).
 
-file(GLOB VELO_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB VELO_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/platform/windowless/*.cpp)
 set(VELO_WEB_LIBRARY ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web/library.js)
 
 # Emscripten's script optimiser needs Debian's acorn, found through NODE_PATH.

@@ -2,17 +2,6 @@
 
 #include "platform/edges.h"
 #include "platform/random.h"
-#include "platform/target.h"
-
-#include <SDL.h>
-
-SDL_Joystick* joystick = nullptr;
-
-void open_joystick()
-{
-    joystick = SDL_JoystickOpen(0);
-    open_more_pads();
-}
 
 Buttons poll_buttons()
 {

@@ -3,8 +3,8 @@
 
 #include "platform/buttons.h"
 
-// Opens the handheld's buttons or a desktop's first pad as joystick 0, and a
-// desktop's other pads.
+// Opens the pads the target reads, each target its own (target.h): the
+// GP2X's buttons as joystick 0, or a desktop's every pad.
 void open_joystick();
 // One poll of every button through the platform edge; nothing is held when
 // the edges have no poll.

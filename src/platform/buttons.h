@@ -15,7 +15,7 @@ constexpr int BTN_A = 12;
 constexpr int BTN_B = 13;
 constexpr int BTN_VOLUP = 16;
 constexpr int BTN_VOLDOWN = 17;
-// The handheld's joystick numbers its buttons 0 to 18.
+// The GP2X's joystick numbers its buttons 0 to 18.
 constexpr int BTN_COUNT = 19;
 
 // What one poll found: 1 pressed, 0 released, for every button.

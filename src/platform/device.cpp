@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 // The intro's steps had no pace of their own; 60 a second makes the logo,
 // title and caption move the same on any machine.
@@ -19,9 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Far shorter than a frame, so play never waits for it, and short enough
-// that a press ends a wait for a button at once.
-constexpr auto POLL_GAP = std::chrono::milliseconds(5);
+// Polls come once a frame in play, but back to back in the waits for a
+// button after a game over and after the ending: spaced this far apart they
+// keep such a wait off a whole core, and a page gets its turn in each.
+// Shorter than a title step (1/60 s) and far shorter than a frame, so
+// neither waits for it, and short enough that a press ends a wait at once.
+constexpr auto POLL_GAP = std::chrono::milliseconds(10);
 Clock::time_point last_poll;
 
 struct Pacer {
@@ -87,6 +91,14 @@ void device_pause(int ms)
     restart_schedules();
 }
 
+void space_polls()
+{
+    const Clock::time_point earliest = last_poll + POLL_GAP;
+    if (Clock::now() < earliest)
+        sleep_until(earliest);
+    last_poll = Clock::now();
+}
+
 void device_title_step_flipped()
 {
     pace(title_pacer, TITLE_STEPS_PER_SECOND, true);
@@ -97,20 +109,18 @@ void device_frame_flipped(const GameState&)
     pace(play_pacer, PLAY_FRAMES_PER_SECOND, true);
 }
 
-} // namespace
-
-void space_polls()
+// Every poll of every target: spaced, the events pumped (a wait for a
+// button does nothing but poll, so a close or a quit request must be seen
+// here too), then the target's raw buttons.
+void device_poll(uint8_t buttons[BTN_COUNT])
 {
-    const Clock::time_point earliest = last_poll + POLL_GAP;
-    if (Clock::now() < earliest)
-        sleep_until(earliest);
-    last_poll = Clock::now();
-}
-
-void pump_platform_events()
-{
+    space_polls();
     handle_platform_events(true);
+    std::memset(buttons, 0, BTN_COUNT);
+    read_target_buttons(buttons);
 }
+
+} // namespace
 
 void pace_play_frame()
 {

@@ -1,4 +1,6 @@
-// The game's own platform edges: the desktop or handheld as it is.
+// The game's own platform edges, the same for every target: the poll (its
+// spacing, the events pumped, then the target's raw buttons), the pauses
+// and the pace.
 #pragma once
 
 #include "platform/edges.h"
@@ -7,25 +9,15 @@
 
 extern const PlatformEdges DEVICE_EDGES;
 
-// Longer waits are cut into slices this long, so the window stays
-// responsive and a close is seen at once.
+// Longer waits, and a desktop's pause, are cut into slices this long, so
+// the window stays responsive and a close is seen at once.
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(20);
 
 // Every duration in play is counted in frames, so the frame rate is the
 // game's speed: at 20 a hole stays open about five seconds and guards walk
-// about three cells a second, as on the handheld; at 60 it is unplayable.
+// about three cells a second, as on the GP2X; at 60 it is unplayable.
 constexpr int PLAY_FRAMES_PER_SECOND = 20;
 
 // Holds play to its frame rate: called after each frame's flip and before
 // its poll, so the buttons a frame reads are as fresh as they can be.
 void pace_play_frame();
-
-// Keeps a desktop window alive: closing it (or SIGTERM, SIGINT) ends the
-// program cleanly, losing focus, Escape or P pause it, F11 and Alt+Enter
-// switch full screen. Returns after any pause is over.
-void pump_platform_events();
-
-// Called before each of the desktop's polls: they come once a frame in
-// play, but back to back in the waits for a button after a game over and
-// after the ending, where spacing them keeps the wait off a whole core.
-void space_polls();

@@ -1,4 +1,4 @@
-// The game's one random sequence. It is the handheld's C library rand(),
+// The game's one random sequence. It is the GP2X's C library rand(),
 // never seeded, reproduced here draw for draw so that a script plays the
 // same game on every platform, whatever its own C library does.
 #pragma once

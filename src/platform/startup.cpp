@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <strings.h>
 #include <unistd.h>
 
 constexpr Uint32 INIT_FLAGS = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
@@ -26,6 +28,26 @@ static SDL_Surface* load_sheet(const char* file, int least_w, int least_h)
     return sheet;
 }
 
+// With no display SDL falls back by itself to a driver that shows nothing,
+// and a game would run on unseen. The driver SDL picked decides, not the
+// display variables: the port's build shows on a handheld with neither,
+// through the screen itself. A driver the player named is theirs.
+static bool shows_nothing(std::string& why)
+{
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    char driver[32];
+    if ((chosen && *chosen) || !SDL_VideoDriverName(driver, sizeof driver))
+        return false;
+    if (strcasecmp(driver, "offscreen") != 0 && strcasecmp(driver, "dummy") != 0)
+        return false;
+    why = std::string("no display to show the game on: SDL fell back to its ") + driver + " driver";
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland))
+        why += ", and DISPLAY and WAYLAND_DISPLAY are unset";
+    return true;
+}
+
 static void key_black(SDL_Surface* sheet)
 {
     if (sheet)
@@ -40,6 +62,8 @@ bool start_platform(std::string& failure)
     if (SDL_Init(INIT_FLAGS) < 0) {
         init_failed = true;
         failure = std::string("SDL_Init: ") + SDL_GetError();
+    } else if (shows_nothing(failure)) {
+        init_failed = true;
     }
     settle_pads_after_sdl();
     open_audio();

@@ -6,7 +6,6 @@
 constexpr int MAP_COLS = 30;
 constexpr int MAP_ROWS = 30;
 constexpr int MAP_CELLS = 900;
-constexpr int CELL_PX = 8;
 constexpr int GUARD_COUNT = 3;
 constexpr int LEVEL_COUNT = 6;
 

@@ -2,7 +2,7 @@
 // reads on them) and two side panels with plain windows under the figures.
 #include "assetgen.h"
 
-#include "platform/sheets.h"
+#include "layout/sheet_layout.h"
 
 // Windows of the side panels, panel-local: the figures are drawn inside,
 // and the game copies their plain insides back before each redraw.

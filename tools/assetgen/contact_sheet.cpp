@@ -2,7 +2,7 @@
 // the sheets, then every sheet at 2x with its regions named.
 #include "assetgen.h"
 
-#include "platform/sheets.h"
+#include "layout/sheet_layout.h"
 
 #include <algorithm>
 #include <cstdio>

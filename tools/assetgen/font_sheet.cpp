@@ -2,8 +2,7 @@
 // drawn from the 10-dot JIS X 0208 bitmap font.
 #include "assetgen.h"
 
-#include "platform/sheets.h"
-#include "platform/text.h"
+#include "layout/sheet_layout.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // panel's head, foot and labels, the six banners and the ending picture.
 #include "assetgen.h"
 
-#include "platform/sheets.h"
+#include "layout/sheet_layout.h"
 
 #include <cstdio>
 #include <cstdlib>

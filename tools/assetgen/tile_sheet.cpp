@@ -1,7 +1,7 @@
 // The tile strip: the seven map tiles, then the six sprite cells.
 #include "assetgen.h"
 
-#include "platform/sheets.h"
+#include "layout/sheet_layout.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,8 @@
 // A desktop's buttons: the keyboard and every pad (pads.cpp).
 #include "platform/desktop/pads.h"
-#include "platform/device.h"
 #include "platform/target.h"
 
 #include <SDL.h>
-
-#include <cstring>
 
 namespace {
 
@@ -27,12 +24,9 @@ constexpr KeyBinding KEY_BINDINGS[] = {
 
 } // namespace
 
-void device_poll(uint8_t buttons[BTN_COUNT])
+void read_target_buttons(uint8_t buttons[BTN_COUNT])
 {
-    space_polls();
-    std::memset(buttons, 0, BTN_COUNT);
     SDL_JoystickUpdate();
-    pump_platform_events();
     const Uint8* keys = SDL_GetKeyState(nullptr);
     // Alt+Enter switches full screen; it must not start a game too.
     const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;

@@ -1,6 +1,8 @@
 #include "platform/desktop/pads.h"
 
+#include "platform/button_poll.h"
 #include "platform/raw_pad.h"
+#include "platform/stick.h"
 #include "platform/target.h"
 
 #include <SDL.h>
@@ -30,6 +32,8 @@ struct DesktopPads {
     // The player left the layout to us: with no mapped pad, fall back to raw.
     bool layout_ours = false;
     bool standard_layout = false;
+    // Joystick 0; with none, no pad is read.
+    SDL_Joystick* first = nullptr;
     SDL_Joystick* open[PAD_MAX] = {};
     int count = 0;
 };
@@ -67,12 +71,8 @@ void read_stick(SDL_Joystick* pad, uint8_t buttons[BTN_COUNT])
 {
     if (SDL_JoystickNumAxes(pad) < 2)
         return;
-    const Sint16 x = SDL_JoystickGetAxis(pad, 0);
-    const Sint16 y = SDL_JoystickGetAxis(pad, 1);
-    if (x < -PAD_STICK_DEAD_ZONE) buttons[BTN_LEFT] = 1;
-    if (x > PAD_STICK_DEAD_ZONE) buttons[BTN_RIGHT] = 1;
-    if (y < -PAD_STICK_DEAD_ZONE) buttons[BTN_UP] = 1;
-    if (y > PAD_STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
+    stick_to_directions(SDL_JoystickGetAxis(pad, 0), SDL_JoystickGetAxis(pad, 1), PAD_STICK_DEAD_ZONE,
+                        buttons);
 }
 
 void restart_joysticks(const char* layout)
@@ -107,18 +107,32 @@ void settle_pads_after_sdl()
     pads.standard_layout = layout_asked_standard();
 }
 
-void open_more_pads()
+void open_joystick()
 {
+    pads.first = SDL_JoystickOpen(0);
     pads.count = 0;
     const int listed = SDL_NumJoysticks();
     for (int i = 0; i < listed && pads.count < PAD_MAX; ++i)
-        if (SDL_Joystick* pad = i == 0 ? joystick : SDL_JoystickOpen(i))
+        if (SDL_Joystick* pad = i == 0 ? pads.first : SDL_JoystickOpen(i))
             pads.open[pads.count++] = pad;
+}
+
+_SDL_Joystick* first_pad()
+{
+    return pads.first;
+}
+
+void close_pads()
+{
+    for (int i = 0; i < pads.count; ++i)
+        SDL_JoystickClose(pads.open[i]);
+    pads.count = 0;
+    pads.first = nullptr;
 }
 
 void read_pads(uint8_t buttons[BTN_COUNT])
 {
-    if (!joystick)
+    if (!pads.first)
         return;
     for (int i = 0; i < pads.count; ++i) {
         if (pads.standard_layout) {

@@ -2,12 +2,11 @@
 // connected pad, in the browser's standard layout or, for a pad the
 // browser cannot map, in the raw order a desktop reads such a pad by. The
 // page's script library keeps what is held between polls.
+#include "platform/button_poll.h"
 #include "platform/raw_pad.h"
+#include "platform/stick.h"
 #include "platform/target.h"
 
-#include <emscripten.h>
-
-#include <cstring>
 #include <iterator>
 
 extern "C" {
@@ -16,7 +15,6 @@ int velo_web_pads();
 int velo_web_pad_is_standard(int pad);
 int velo_web_pad_button(int pad, int index);
 double velo_web_pad_axis(int pad, int index);
-unsigned velo_web_flips();
 void velo_web_polled(const uint8_t* buttons, int count);
 }
 
@@ -54,12 +52,6 @@ constexpr WebPadLayout WEB_PAD_RAW = {PAD_RAW_BUTTONS, int(std::size(PAD_RAW_BUT
 
 constexpr double STICK_DEAD_ZONE = 0.5;
 
-// A poll with no flip since the last one is a pass of a waiting loop: it
-// gives the page its turn, or the page would freeze while the game waits.
-constexpr int WAIT_PASS_MS = 10;
-
-unsigned flips_at_last_poll = 0;
-
 // Only ever sets buttons: a pad at rest must not hide another's press.
 void read_pad(int pad, uint8_t buttons[BTN_COUNT])
 {
@@ -67,22 +59,23 @@ void read_pad(int pad, uint8_t buttons[BTN_COUNT])
     for (int i = 0; i < layout.count; ++i)
         if (layout.buttons[i] >= 0 && velo_web_pad_button(pad, i))
             buttons[layout.buttons[i]] = 1;
-    const double x = velo_web_pad_axis(pad, 0);
-    const double y = velo_web_pad_axis(pad, 1);
-    if (x < -STICK_DEAD_ZONE) buttons[BTN_LEFT] = 1;
-    if (x > STICK_DEAD_ZONE) buttons[BTN_RIGHT] = 1;
-    if (y < -STICK_DEAD_ZONE) buttons[BTN_UP] = 1;
-    if (y > STICK_DEAD_ZONE) buttons[BTN_DOWN] = 1;
+    stick_to_directions(velo_web_pad_axis(pad, 0), velo_web_pad_axis(pad, 1), STICK_DEAD_ZONE, buttons);
 }
 
 } // namespace
 
-void device_poll(uint8_t buttons[BTN_COUNT])
+// The page reads its pads from the browser's list and opens none.
+void open_joystick() {}
+
+_SDL_Joystick* first_pad()
 {
-    if (velo_web_flips() == flips_at_last_poll)
-        emscripten_sleep(WAIT_PASS_MS);
-    flips_at_last_poll = velo_web_flips();
-    std::memset(buttons, 0, BTN_COUNT);
+    return nullptr;
+}
+
+void close_pads() {}
+
+void read_target_buttons(uint8_t buttons[BTN_COUNT])
+{
     for (const WebKeyBinding& k : WEB_KEY_BINDINGS)
         if (velo_web_key_held(k.code))
             buttons[k.button] = 1;

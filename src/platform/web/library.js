@@ -305,10 +305,6 @@ var LibraryVeloWeb = {
     return VELO.padList[pad].axes[index] || 0;
   },
 
-  velo_web_flips: function() {
-    return VELO.flips;
-  },
-
   // For the page's tests, which watch the flips and every poll's buttons in
   // the order the game took them; the game never reads anything back.
   velo_web_polled: function(buttons, count) {

@@ -1,5 +1,5 @@
-// The browser's side of the target: the page has its own window, and its
-// one thread is handed back while the game waits.
+// The browser's side of the target: the page has its own window
+// (windowless/), and its one thread is handed back while the game waits.
 #include "platform/target.h"
 
 #include <emscripten.h>
@@ -17,19 +17,6 @@ void sleep_until(std::chrono::steady_clock::time_point deadline)
         return;
     }
     std::this_thread::sleep_until(deadline);
-}
-
-void prepare_pads_before_sdl() {}
-void settle_pads_after_sdl() {}
-void open_more_pads() {}
-void prepare_window_before_sdl() {}
-void prepare_window_before_video() {}
-void finish_window_after_video() {}
-unsigned video_mode_flags() { return 0; }
-
-bool handle_window_event(const SDL_Event&, bool)
-{
-    return false;
 }
 
 // The page's SDL has no event filter.
