@@ -15,7 +15,9 @@ ExternalProject_Add(native-replay
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target velo-replay
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD ON)
+  USES_TERMINAL_BUILD ON
+  # After the folder, whose making installs what this build needs.
+  DEPENDS port-folder)
 set(VELO_REFERENCE_REPLAY ${CMAKE_BINARY_DIR}/native/velo-replay)
 
 add_custom_target(port-folder ALL

@@ -114,7 +114,7 @@ launch() {   # script NAME=VALUE...
 }
 
 # Whatever of the game runs still, in FOLDER.
-game_left() { pgrep -f -- "$1/.*velo" >/dev/null; }
+game_left() { pgrep -f -- "$1/.*velo( |\$)" >/dev/null; }
 
 # Waits until the screen shows one of the pictures at SCALE, centred, or
 # PART of them (X,Y,W,H in the game's pixels): sets seen.

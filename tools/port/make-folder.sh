@@ -9,6 +9,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
 out="${1:?usage: $0 OUT}"
+# This machine's own build of velo-replay, whose pictures the port's
+# screens must show, and the tests' tools.
+bash "$top/tools/install-packages.sh" packages-build.txt packages-test.txt
 bash "$here/prepare.sh"
 
 root="$top/build-port/root"

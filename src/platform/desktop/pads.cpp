@@ -1,5 +1,6 @@
 #include "platform/desktop/pads.h"
 
+#include "platform/desktop/port_exit.h"
 #include "platform/raw_pad.h"
 #include "platform/target.h"
 
@@ -129,4 +130,7 @@ void read_pads(uint8_t buttons[BTN_COUNT])
         }
         read_stick(pads.open[i], buttons);
     }
+#ifdef VELO_FULL_SCREEN
+    watch_port_exit(buttons, pads.open, pads.count, pads.standard_layout);
+#endif
 }
