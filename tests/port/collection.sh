@@ -155,7 +155,8 @@ fi
 
 # START and SELECT held: every attempt is given up until the game is over,
 # and the wait after it lasts as long as START is held. The virtual pad
-# says when the wait begins, in log.txt.
+# says when the wait begins, in log.txt. The port's own exit on the same
+# two buttons is off in a collection: otherwise the game ends before.
 collection_start "$PAD_START,$PAD_SELECT"
 deadline=$(( $(now_ms) + 300000 ))
 while ! grep -q '^waiting' "$ports/velo/log.txt" 2>/dev/null && kill -0 "$pid" 2>/dev/null &&

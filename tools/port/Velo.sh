@@ -62,6 +62,9 @@ export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 
 # Without -c the key helper maps no keys: it only ends the game on the
 # collection's exit combination (SIGTERM, then SIGKILL three seconds on).
+# It is the only exit here: the game's own would undo a firmware's choice
+# of combination and take its hotkey button.
+export VELO_PORT_EXIT=off
 [ -n "${GPTOKEYB-}" ] && $GPTOKEYB "velo" &
 "./$arch/velo"
 status=$?

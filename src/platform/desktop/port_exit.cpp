@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -15,8 +17,13 @@ using Clock = std::chrono::steady_clock;
 constexpr auto PORT_EXIT_HOLD = std::chrono::milliseconds(1000);
 // In SDL's standard layout, as the compatibility library numbers it.
 constexpr int PAD_STANDARD_GUIDE = 5;
+// Set to "off" by the launch script in a port collection, whose key helper
+// is the exit there: firmwares choose their own combination (some moved to
+// holding Select alone) and use the guide button for their hotkeys.
+constexpr const char* PORT_EXIT_VARIABLE = "VELO_PORT_EXIT";
 
 struct PortExit {
+    bool checked_off = false;
     bool holding = false;
     Clock::time_point since;
     bool asked = false;
@@ -38,6 +45,11 @@ bool guide_held(_SDL_Joystick* const* pads, int count)
 void watch_port_exit(const uint8_t buttons[BTN_COUNT], _SDL_Joystick* const* pads, int count,
                      bool standard_layout)
 {
+    if (!port_exit.checked_off) {
+        const char* value = std::getenv(PORT_EXIT_VARIABLE);
+        port_exit.asked = value && std::strcmp(value, "off") == 0;
+        port_exit.checked_off = true;
+    }
     if (port_exit.asked)
         return;
     const Clock::time_point now = Clock::now();
