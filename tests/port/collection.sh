@@ -35,6 +35,7 @@ screen=640x480 scale=2
 ports="$scratch/roms/ports"
 mkdir -p "$ports"
 cp -r "$folder/." "$ports/" || exit 1
+wrap_game "$ports"
 # The collection's mapping is the virtual pad's, found before the control
 # folder is there.
 find_pad_config "$ports/Velo.sh"
@@ -68,7 +69,7 @@ cat > "$control/gptokeyb" <<EOF
 echo \$\$ > "$control/helper.pid"
 echo "\$*" > "$control/helper.args"
 while [ ! -e "$control/press" ]; do sleep 0.01; done
-game=\$(pgrep -f -- '$ports/velo/.*velo( |\$)' | head -1)
+game=\$(pgrep -f -- '$ports/velo/.*velo(\.elf)?( |\$)' | head -1)
 [ -n "\$game" ] || { echo "no game" > "$control/helper.log"; exit 1; }
 start=\$(date +%s%3N)
 kill -TERM "\$game"

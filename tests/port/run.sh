@@ -31,6 +31,7 @@ trap 'stop_x_session; rm -rf "$scratch"' EXIT
 # Screens of an earlier run would pass for this one's.
 [ -n "$shots" ] && rm -f "$shots/port-$arch-"*.png
 cp -r "$folder" "$scratch/port" || exit 1
+wrap_game "$scratch/port"
 script="$scratch/port/Velo.sh"
 make_port_references
 status_all=0

@@ -5,9 +5,8 @@
 # beside the folder's own, on an X screen of a handheld's size.
 #
 # The launch script runs in bash, which reads BASH_ENV first: there `uname`
-# answers as the handheld's processor, and the game, whether the script
-# `exec`s it (alone) or runs it (from a collection), goes through qemu,
-# since this machine cannot start an ARM program itself.
+# answers as the handheld's processor. This machine cannot start an ARM
+# program itself: the game goes through qemu (wrap_game).
 #
 # Sealed from this machine: qemu's -L falls back to the machine's own file
 # wherever the stand-in lacks one, and Debian 12 keeps its ARM libraries
@@ -36,12 +35,20 @@ export XDG_DATA_HOME="$scratch/xdg"
 
 cat > "$scratch/port.bash" <<EOF
 uname() { echo $machine; }
-exec() {
-    command exec env LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld/debug" $qemu -L "$device" "$device/lib/$loader" \\
-        --inhibit-cache --library-path "\$LD_LIBRARY_PATH:$device/lib/$triplet:$device/usr/lib/$triplet" "\$@"
-}
-./$dir/velo() { (exec ./$dir/velo "\$@"); }
 EOF
+
+# In the test's copy of the port folder, the game for ARCH becomes a
+# wrapper that runs it under qemu, sealed as above, in the same process: the launch
+# script, alone or from a collection, starts it as it is.
+wrap_game() {   # folder copy
+    mv "$1/velo/$dir/velo" "$1/velo/$dir/velo.elf" || exit 1
+    cat > "$1/velo/$dir/velo" <<EOF
+#!/bin/sh
+exec env LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld/debug" $qemu -L "$device" "$device/lib/$loader" \\
+    --inhibit-cache --library-path "\$LD_LIBRARY_PATH:$device/lib/$triplet:$device/usr/lib/$triplet" "\$0.elf" "\$@"
+EOF
+    chmod 755 "$1/velo/$dir/velo"
+}
 
 # Fails, saying what, when the game loaded anything from outside the
 # stand-in and the folder (FOLDER: where the test copied it), but for the
@@ -114,7 +121,7 @@ launch() {   # script NAME=VALUE...
 }
 
 # Whatever of the game runs still, in FOLDER.
-game_left() { pgrep -f -- "$1/.*velo( |\$)" >/dev/null; }
+game_left() { pgrep -f -- "$1/.*velo(\\.elf)?( |\$)" >/dev/null; }
 
 # Waits until the screen shows one of the pictures at SCALE, centred, or
 # PART of them (X,Y,W,H in the game's pixels): sets seen.
