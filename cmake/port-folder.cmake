@@ -5,6 +5,10 @@
 set(VELO_PORT_OUT ${CMAKE_BINARY_DIR}/folder)
 set(VELO_PORT_ZIP ${CMAKE_BINARY_DIR}/velo.zip)
 
+add_custom_target(port-folder ALL
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/port/make-folder.sh ${VELO_PORT_OUT}
+  USES_TERMINAL VERBATIM)
+
 # The pictures the port's screens must show are this machine's velo-replay's,
 # built here so that the port needs no other build first.
 include(ExternalProject)
@@ -19,10 +23,6 @@ ExternalProject_Add(native-replay
   # After the folder, whose making installs what this build needs.
   DEPENDS port-folder)
 set(VELO_REFERENCE_REPLAY ${CMAKE_BINARY_DIR}/native/velo-replay)
-
-add_custom_target(port-folder ALL
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/port/make-folder.sh ${VELO_PORT_OUT}
-  USES_TERMINAL VERBATIM)
 
 # The screenshot is the port's own title on a 640x480 screen, taken as its
 # tests take their screens.
