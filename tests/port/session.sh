@@ -54,9 +54,15 @@ EOF
 # stand-in and the folder (FOLDER: where the test copied it), but for the
 # test's own virtual pad.
 check_sealed() {   # folder what
-    local outside
-    outside=$(cat "$scratch/ld/debug".* 2>/dev/null | sed -n 's/.*calling init: //p' | sort -u |
-        grep -v -e "^$device/" -e "^$1/" -e "^$held_pad\$")
+    local outside= file
+    # A path of the handheld's own (a library's RUNPATH, say) is the
+    # stand-in's file when the stand-in has it: qemu takes that first.
+    while read -r file; do
+        case "$file" in
+        "$device"/* | "$1"/* | "$held_pad") ;;
+        *) [ -e "$device$file" ] || outside+=" $file" ;;
+        esac
+    done < <(cat "$scratch/ld/debug".* 2>/dev/null | sed -n 's/.*calling init: //p' | sort -u)
     if [ -n "$outside" ]; then
         echo "$arch $2: the game loaded libraries of this machine's own: $outside"
         status_all=1
