@@ -36,6 +36,7 @@ ports="$scratch/roms/ports"
 mkdir -p "$ports"
 cp -r "$folder/." "$ports/" || exit 1
 wrap_game "$ports"
+start_x_session "$screen" || exit 1
 # The collection's mapping is the virtual pad's, found before the control
 # folder is there.
 find_pad_config "$ports/Velo.sh"
@@ -121,8 +122,6 @@ collection_exit() {   # moment
     fi
     check_sealed "$ports" "$1"
 }
-
-start_x_session "$screen" || exit 1
 
 collection_start ""
 wait_for_screen "$scale" "" $(title_references)
