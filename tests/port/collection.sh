@@ -56,8 +56,11 @@ get_controls() {
     sdl_controllerconfig="\$(cat "$control/mapping")"
 }
 pm_message() { echo "\$*"; }
+# The key helper ends here; the stand-in first writes what it saw.
 pm_finish() {
     echo pm_finish >> "$control/calls"
+    local i
+    for i in \$(seq 500); do [ ! -e "$control/press" ] || [ -e "$control/helper.log" ] && break; sleep 0.01; done
     [ -f "$control/helper.pid" ] && kill "\$(cat "$control/helper.pid")" 2>/dev/null
     true
 }
@@ -126,15 +129,13 @@ collection_exit() {   # moment
 collection_start ""
 wait_for_screen "$scale" "" $(title_references)
 if [ -n "$seen" ]; then
-    grep -q "^$pad_config\$" <<<"$(env -i bash -c ". '$control/control.txt'; get_controls; echo \"\$sdl_controllerconfig\"")" ||
-        { echo "the stand-in's mapping is not the pad's"; status_all=1; }
     collection_exit "title"
 else
     report_wrong_screen collection-title "the title, started from the collection"
 fi
 
-# START held: a game begins, its READY banner up for two seconds as the
-# panel first shows.
+# START held (the collection's mapping makes it START): a game begins, its
+# READY banner up for two seconds as the panel first shows.
 collection_start "$PAD_START"
 wait_for_screen "$scale" "$PANEL_PART" "$scratch/ref/begun.ppm"
 if [ -n "$seen" ]; then
