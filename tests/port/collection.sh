@@ -179,10 +179,12 @@ for way in "Select+Start:$PAD_SELECT,$PAD_START" "guide:$PAD_GUIDE"; do
     start=$(now_ms)
     launch "$ports/Velo.sh" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD="${way#*:}" \
         VELO_PAD_DEADLINE_SECONDS=900 SDL_GAMECONTROLLERCONFIG="$pad_config"
-    wait_for_exit "$pid" 300
+    wait_until 300000 grep -q leaving "$scratch/stderr"
+    said=$(now_ms)
+    wait_for_exit "$pid" 30
     if [ "$status" -eq 0 ] && grep -q 'leaving' "$scratch/stderr"; then
-        echo "$arch $name: the port ended itself with status 0, $(( $(now_ms) - start )) ms after its start:" \
-            "$(grep leaving "$scratch/stderr")"
+        echo "$arch $name: the port ended itself with status 0, $(( $(now_ms) - said )) ms after it said" \
+            "\"$(grep leaving "$scratch/stderr")\" ($(( said - start )) ms after its start)"
     else
         echo "$arch $name: the port did not end itself cleanly: status $status"
         cat "$scratch/stderr"

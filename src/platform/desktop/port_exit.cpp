@@ -64,7 +64,11 @@ void watch_port_exit(const uint8_t buttons[BTN_COUNT], _SDL_Joystick* const* pad
     if (!held_long && !guide)
         return;
     port_exit.asked = true;
-    std::fprintf(stderr, "velo: %s: leaving\n", guide ? "the guide button" : "Select and Start held");
+    if (guide)
+        std::fprintf(stderr, "velo: the guide button: leaving\n");
+    else
+        std::fprintf(stderr, "velo: Select and Start held for %.1f s: leaving\n",
+                     std::chrono::duration<double>(now - port_exit.since).count());
     // The very request a collection's key helper makes: the game ends
     // however SIGTERM ends it.
     std::raise(SIGTERM);
