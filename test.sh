@@ -7,8 +7,9 @@
 #                    with char unsigned as on ARM (the `asan` preset), and on
 #                    32-bit ARM under qemu the replays' sameness with the
 #                    native build and the handheld build's suite, and the
-#                    port folder for ARM Linux handhelds, tried under qemu
-#                    (the `handheld` workflow).
+#                    port for ARM Linux handhelds: its folder and the zip
+#                    port collections ship, tried under qemu (the `port`
+#                    workflow, which builds all it needs itself).
 # Each step's time is printed at the end and, when any failed, what failed
 # comes last: the failing tests' own output, or the end of the step's log.
 # Every step's whole output is kept in build-logs/.
@@ -32,8 +33,8 @@ run_preset() {
     ctest --preset "$1" -j"$jobs" || { note_failed_tests "build-$1"; return 1; }
 }
 
-handheld_port() {
-    cmake --workflow --preset handheld || { note_failed_tests build-port/cmake; return 1; }
+port_workflow() {
+    cmake --workflow --preset port || { note_failed_tests build-port/cmake; return 1; }
 }
 
 cross_suite() {
@@ -59,11 +60,7 @@ if [ "$all" = 1 ]; then
     else
         skipped "armhf checks" "the armhf libraries or build failed"
     fi
-    if [ -x build-test/velo-replay ]; then
-        timed "handheld port folder" handheld_port
-    else
-        skipped "handheld port folder" "no plain velo-replay"
-    fi
+    timed "port folder and zip" port_workflow
 fi
 print_step_times
 print_failures

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Makes the handheld port folder OUT (velo.sh and velo/): builds the game
+# Makes the port folder OUT (Velo.sh and velo/): builds the game
 # for arm64 and armhf in the Debian 11 root that prepare.sh makes, which it
 # runs first, and gathers the game, its data and the libraries it brings.
 # Then checks that no ELF file in the folder needs glibc newer than 2.31.
@@ -9,6 +9,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
 out="${1:?usage: $0 OUT}"
+# This machine's own build of velo-replay, whose pictures the port's
+# screens must show, and the tests' tools.
+bash "$top/tools/install-packages.sh" packages-build.txt packages-test.txt
 bash "$here/prepare.sh"
 
 root="$top/build-port/root"
@@ -30,7 +33,7 @@ for arch in arm64 armhf; do
     esac
     echo "Building the game for $arch"
     in_root env VELO_PORT_TRIPLET="$t" cmake -S /velo/game-src -B "/velo/build-$arch" \
-        -DCMAKE_TOOLCHAIN_FILE=/velo/game-src/cmake/handheld.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE=/velo/game-src/cmake/port.cmake -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DVELO_WERROR=ON -DVELO_FULL_SCREEN=ON >"$top/build-port/cmake-$arch.log" ||
         { cat "$top/build-port/cmake-$arch.log"; exit 1; }
     in_root env VELO_PORT_TRIPLET="$t" cmake --build "/velo/build-$arch" --target velo -j2 |
@@ -53,8 +56,8 @@ done
 cp "$root/velo/arm64/licences/"* "$out/velo/licences/"
 cp -r "$top/velodat" "$out/velo/velodat"
 cp "$top/LICENSE" "$out/velo/LICENSE.txt"
-cp "$here/README.txt" "$out/velo/README.txt"
-cp "$here/velo.sh" "$out/velo.sh"
-chmod 755 "$out/velo.sh"
+cp "$here/README.md" "$here/port.json" "$here/gameinfo.xml" "$out/velo/"
+cp "$here/Velo.sh" "$out/Velo.sh"
+chmod 755 "$out/Velo.sh"
 
 bash "$here/check-glibc.sh" "$out"

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Prepares what the handheld port folder is built from, all of it under
+# Prepares what the port folder is built from, all of it under
 # build-port/ (nothing of ARM is installed on the system):
 #
 #   root/           a Debian 11 (glibc 2.31) system made with debootstrap,

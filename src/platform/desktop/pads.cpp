@@ -1,6 +1,7 @@
 #include "platform/desktop/pads.h"
 
 #include "platform/button_poll.h"
+#include "platform/desktop/port_exit.h"
 #include "platform/raw_pad.h"
 #include "platform/stick.h"
 #include "platform/target.h"
@@ -143,4 +144,7 @@ void read_pads(uint8_t buttons[BTN_COUNT])
         }
         read_stick(pads.open[i], buttons);
     }
+#ifdef VELO_FULL_SCREEN
+    watch_port_exit(buttons, pads.open, pads.count, pads.standard_layout);
+#endif
 }

@@ -13,7 +13,7 @@ void name_window();
 void keep_scaling_whole();
 void toggle_full_screen();
 
-// The handheld port starts on the whole screen, the picture at the largest
+// The port starts on the whole screen, the picture at the largest
 // whole-number scale, centred on black; the desktop opens a window.
 #ifdef VELO_FULL_SCREEN
 constexpr bool START_FULL_SCREEN = true;

@@ -1,0 +1,200 @@
+#!/bin/bash
+# The port as a port collection starts it, and every way out of it
+# (session.sh: under qemu, sealed from this machine's own libraries).
+#
+# From a collection: the folder in a ports folder, a stand-in control
+# folder (control.txt with its variables, get_controls giving the virtual
+# pad's mapping, pm_finish) and a stand-in key helper that does what the
+# collection's does on its exit combination: SIGTERM to the game, SIGKILL
+# three seconds on. Its SIGTERM must end the game with status 0 well before
+# that, at moments of every kind: on the title, during a banner (the
+# level's READY), in play, and in the wait after a game over. The launch
+# script must have passed the mapping, started the key helper without a
+# key mapping, logged to log.txt and called pm_finish; nothing of the game
+# may be left running.
+#
+# Alone: the port's own exit. Select and Start held together, and the
+# guide button, must each end the game with status 0.
+#
+# Times are printed, not judged, but for the key helper's three seconds.
+#   tests/port/collection.sh FOLDER arm64|armhf VELO_REPLAY
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+[ $# -eq 3 ] || { echo "usage: $0 FOLDER arm64|armhf VELO_REPLAY"; exit 2; }
+folder=$1 arch=$2 replay=$3
+scratch=$(mktemp -d) || exit 1
+trap 'stop_x_session; rm -rf "$scratch"' EXIT
+. "$root/tests/port/session.sh"
+[ -f "$held_pad" ] || { echo "no $held_pad: make the folder again"; exit 1; }
+make_port_references
+status_all=0
+screen=640x480 scale=2
+
+# A ports folder as collections keep it, and the control folder where they
+# put it (found through XDG_DATA_HOME, which session.sh points here).
+ports="$scratch/roms/ports"
+mkdir -p "$ports"
+cp -r "$folder/." "$ports/" || exit 1
+wrap_game "$ports"
+start_x_session "$screen" || exit 1
+# The collection's mapping is the virtual pad's, found before the control
+# folder is there.
+find_pad_config "$ports/Velo.sh"
+control="$XDG_DATA_HOME/PortMaster"
+mkdir -p "$control"
+cat > "$control/control.txt" <<EOF
+controlfolder="$control"
+directory="${scratch#/}/roms"
+ESUDO=""
+GPTOKEYB="$control/gptokeyb"
+DEVICE_ARCH=$machine
+CFW_NAME=stand-in
+DISPLAY_WIDTH=${screen%x*}
+DISPLAY_HEIGHT=${screen#*x}
+get_controls() {
+    echo get_controls >> "$control/calls"
+    sdl_controllerconfig="\$(cat "$control/mapping")"
+}
+pm_message() { echo "\$*"; }
+# The key helper ends here; the stand-in first writes what it saw.
+pm_finish() {
+    echo pm_finish >> "$control/calls"
+    local i
+    for i in \$(seq 500); do [ ! -e "$control/press" ] || [ -e "$control/helper.log" ] && break; sleep 0.01; done
+    [ -f "$control/helper.pid" ] && kill "\$(cat "$control/helper.pid")" 2>/dev/null
+    true
+}
+EOF
+[ "$arch" = armhf ] && sed -i 's/^DEVICE_ARCH=.*/DEVICE_ARCH=armhf/' "$control/control.txt"
+# The key helper: on "$control/press" (the player's Select+Start) SIGTERM
+# to the game, SIGKILL three seconds on; it says when and what happened.
+cat > "$control/gptokeyb" <<EOF
+#!/bin/bash
+echo \$\$ > "$control/helper.pid"
+echo "\$*" > "$control/helper.args"
+while [ ! -e "$control/press" ]; do sleep 0.01; done
+game=\$(pgrep -f -- '$ports/velo/.*velo(\.elf)?( |\$)' | head -1)
+[ -n "\$game" ] || { echo "no game" > "$control/helper.log"; exit 1; }
+start=\$(date +%s%3N)
+kill -TERM "\$game"
+while kill -0 "\$game" 2>/dev/null && [ \$(( \$(date +%s%3N) - start )) -lt 3000 ]; do sleep 0.01; done
+if kill -0 "\$game" 2>/dev/null; then
+    kill -KILL "\$game"
+    echo "SIGKILL after 3000 ms" > "$control/helper.log"
+else
+    echo "ended \$(( \$(date +%s%3N) - start )) ms after SIGTERM" > "$control/helper.log"
+fi
+EOF
+chmod +x "$control/gptokeyb"
+echo "$pad_config" > "$control/mapping"
+
+# Starts the game from the collection, the pad holding BUTTONS (a comma
+# list, or empty): sets pid.
+collection_start() {   # buttons
+    rm -f "$control/press" "$control/calls" "$control/helper."* "$ports/velo/log.txt"
+    launch "$ports/Velo.sh" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD="$1" \
+        VELO_PAD_DEADLINE_SECONDS=900 SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
+}
+
+# Presses the exit combination now, and checks the way out: MOMENT names it.
+collection_exit() {   # moment
+    touch "$control/press"
+    wait_for_exit "$pid" 30
+    local helper log
+    helper=$(cat "$control/helper.log" 2>/dev/null)
+    log=$(cat "$ports/velo/log.txt" 2>/dev/null)
+    if [ "$status" -ne 0 ] || [[ "$helper" != ended* ]] || ! grep -q 'velo: ended with status 0' <<<"$log"; then
+        echo "$arch $1: the key helper's SIGTERM did not end the game cleanly: script status $status," \
+            "key helper: ${helper:-nothing}; log.txt:"
+        echo "$log" | tail -20
+        status_all=1
+    else
+        echo "$arch $1: the key helper's SIGTERM: the game $helper, status 0"
+    fi
+    if [ "$(cat "$control/calls" 2>/dev/null | tr '\n' ' ')" != "get_controls pm_finish " ]; then
+        echo "$arch $1: the control folder's functions called: $(cat "$control/calls" 2>/dev/null | tr '\n' ' ')"
+        status_all=1
+    fi
+    if [ "$(cat "$control/helper.args" 2>/dev/null)" != velo ]; then
+        echo "$arch $1: the key helper was started with: $(cat "$control/helper.args" 2>/dev/null)"
+        status_all=1
+    fi
+    if game_left "$ports"; then
+        echo "$arch $1: something of the game is still running"
+        status_all=1
+    fi
+    check_sealed "$ports" "$1"
+}
+
+collection_start ""
+wait_for_screen "$scale" "" $(title_references)
+if [ -n "$seen" ]; then
+    collection_exit "title"
+else
+    report_wrong_screen collection-title "the title, started from the collection"
+fi
+
+# START held (the collection's mapping makes it START): a game begins, its
+# READY banner up for two seconds as the panel first shows.
+collection_start "$PAD_START"
+wait_for_screen "$scale" "$PANEL_PART" "$scratch/ref/begun.ppm"
+if [ -n "$seen" ]; then
+    collection_exit "READY banner"
+else
+    report_wrong_screen collection-banner "a game begun"
+fi
+
+collection_start "$PAD_START"
+wait_for_screen "$scale" "$PANEL_PART" "$scratch/ref/begun.ppm"
+if [ -n "$seen" ]; then
+    # Past the banner: the level plays, the player standing still.
+    sleep 3
+    collection_exit "play"
+else
+    report_wrong_screen collection-play "a game begun"
+fi
+
+# START and SELECT held: every attempt is given up until the game is over,
+# and the wait after it lasts as long as START is held. The virtual pad
+# says when the wait begins, in log.txt. The port's own exit on the same
+# two buttons is off in a collection: otherwise the game ends before.
+collection_start "$PAD_START,$PAD_SELECT"
+deadline=$(( $(now_ms) + 300000 ))
+while ! grep -q '^waiting' "$ports/velo/log.txt" 2>/dev/null && kill -0 "$pid" 2>/dev/null &&
+    [ "$(now_ms)" -lt "$deadline" ]; do
+    sleep 0.1
+done
+if grep -q '^waiting' "$ports/velo/log.txt" 2>/dev/null; then
+    collection_exit "wait after a game over"
+else
+    echo "$arch: the game never reached the wait after a game over"; cat "$ports/velo/log.txt"
+    status_all=1
+    kill -TERM "$pid" 2>/dev/null; wait_for_exit "$pid" 20
+fi
+
+# The port's own exit, started alone: no control folder.
+rm -rf "$control"
+for way in "Select+Start:$PAD_SELECT,$PAD_START" "guide:$PAD_GUIDE"; do
+    name=${way%%:*}
+    start=$(now_ms)
+    launch "$ports/Velo.sh" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD="${way#*:}" \
+        VELO_PAD_DEADLINE_SECONDS=900 SDL_GAMECONTROLLERCONFIG="$pad_config"
+    wait_until 300000 grep -q leaving "$scratch/stderr"
+    said=$(now_ms)
+    wait_for_exit "$pid" 30
+    if [ "$status" -eq 0 ] && grep -q 'leaving' "$scratch/stderr"; then
+        echo "$arch $name: the port ended itself with status 0, $(( $(now_ms) - said )) ms after it said" \
+            "\"$(grep leaving "$scratch/stderr")\" ($(( said - start )) ms after its start)"
+    else
+        echo "$arch $name: the port did not end itself cleanly: status $status"
+        cat "$scratch/stderr"
+        status_all=1
+    fi
+    if game_left "$ports"; then
+        echo "$arch $name: something of the game is still running"
+        status_all=1
+    fi
+    check_sealed "$ports" "$name"
+done
+stop_x_session
+exit "$status_all"
