@@ -6,7 +6,7 @@
 #                    plain one, the suite under AddressSanitizer and UBSan
 #                    with char unsigned as on ARM (the `asan` preset), and on
 #                    32-bit ARM under qemu the replays' sameness with the
-#                    native build and the handheld build's suite, and the
+#                    native build and the GP2X build's suite, and the
 #                    port for ARM Linux handhelds: its folder and the zip
 #                    port collections ship, tried under qemu (the `port`
 #                    workflow, which builds all it needs itself).
