@@ -50,7 +50,7 @@ random_script() {
             n = 1 + below(len[g])
             print n " " c[1 + below(k)]
         }
-    }' "$root/tests/random_play_gestures.txt"
+    }' "$root/tests/programs/random_play_gestures.txt"
 }
 
 cp "$root"/tests/replays/*.txt "$root"/bench/*.txt "$work/scripts/"

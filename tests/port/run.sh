@@ -24,7 +24,7 @@ folder=$1 arch=$2 replay=$3 shots=${4:-}
 shift $(( $# < 4 ? $# : 4 ))
 screens=("$@")
 [ ${#screens[@]} -gt 0 ] || screens=(640x480 720x720 480x320)
-. "$root/tests/window/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 for t in pnmenlarge pnmpad bmptopnm; do
     command -v "$t" >/dev/null || { echo "needs $t: install tools/packages-test.txt"; exit 1; }

@@ -11,7 +11,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 replay=${VELO_REPLAY:-$(dirname "$game")/velo-replay}

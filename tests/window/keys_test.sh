@@ -7,7 +7,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 replay=${2:-$(dirname "$game")/velo-replay}

@@ -9,7 +9,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 game=$(cd "$(dirname "${1:-$root/build-asan/velo}")" && pwd)/$(basename "${1:-velo}")
 minutes=${2:-60}

@@ -6,7 +6,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shots=${2:-}

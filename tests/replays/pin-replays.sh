@@ -5,12 +5,12 @@
 # records that lead up to each frame), so that a failing check can say which
 # frames first differ. Only for a deliberate change of play; the
 # replay_digests tests check the pinned digests in every build.
-#   tests/pin-replays.sh PATH/TO/velo-replay
+#   tests/replays/pin-replays.sh PATH/TO/velo-replay
 # or: cmake --build build-test --target pin-replays
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 PATH/TO/velo-replay" >&2; exit 2; }
 replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

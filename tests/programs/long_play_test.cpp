@@ -70,7 +70,7 @@ struct Gesture {
 std::vector<Gesture> read_gestures()
 {
     std::vector<Gesture> gestures;
-    std::istringstream lines(read_file(VELO_SOURCE_DIR "/tests/random_play_gestures.txt"));
+    std::istringstream lines(read_file(VELO_SOURCE_DIR "/tests/programs/random_play_gestures.txt"));
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '#')
             continue;

@@ -5,7 +5,7 @@
 # game from another folder, replays a script through the installed
 # velo-replay for the build tree's trace, then purges it and checks that
 # nothing is left.
-#   tests/install_package.sh SOURCE_DIR WORK_DIR BUILD_TREE_VELO_REPLAY
+#   tests/dist/install_package_test.sh SOURCE_DIR WORK_DIR BUILD_TREE_VELO_REPLAY
 # Exits 77 (skipped) when it may not install packages: not root, or a velo
 # package is installed already, which it leaves alone.
 set -euo pipefail

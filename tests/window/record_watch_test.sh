@@ -7,12 +7,12 @@
 # whole, the program ends with status 0, and the recording played back
 # headless gives the live trace byte for byte. A watched script must end by
 # itself, and by a close.
-#   tests/record_watch_window.sh VELO_REPLAY SOURCE_DIR
+#   tests/window/record_watch_test.sh VELO_REPLAY SOURCE_DIR
 # Exits 77 (skipped) when the X tools are missing, except under CI.
 set -uo pipefail
 replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") src=$2
 root=$src
-. "$src/tests/window/x-session.sh"
+. "$src/tests/support/x-session.sh"
 need_x_tools
 
 work=$(mktemp -d)
