@@ -95,4 +95,16 @@ check "an explicit architecture keeps its own" \
 check "a whole list asks for the missing ones only, in order" \
     "native-only foreign-only for-all nowhere both cross-tool:armhf removed" \
     "foreign-only nowhere removed "
+
+# A list that is not there fails in one line and installs nothing, even
+# beside a good list.
+printf 'nowhere\n' > "$work/tools/packages-case.txt"
+rm -f "$work/installed"
+if PATH="$work/bin:$PATH" bash "$work/tools/install-packages.sh" packages-case.txt packages-misspelt.txt > "$work/log" 2>&1; then
+    echo "FAIL: a missing list: the script succeeded"; failures=$((failures + 1))
+elif [ -f "$work/installed" ] || [ "$(wc -l < "$work/log")" != 1 ] || ! grep -q 'packages-misspelt.txt' "$work/log"; then
+    echo "FAIL: a missing list: not one line naming it, or something installed:"; cat "$work/log"; failures=$((failures + 1))
+else
+    echo "ok: a missing list fails: $(cat "$work/log")"
+fi
 [ "$failures" = 0 ]
