@@ -57,7 +57,7 @@ bool plain(const Sheet& sh, const Rect& r)
 
 Rect rect_of(const PictureRegion& p) { return {p.sx, p.sy, p.w, p.h}; }
 
-TEST(assets, sheets_load_as_16_bit_565_and_hold_every_region)
+TEST(assets_velodat, sheets_load_as_16_bit_565_and_hold_every_region)
 {
     struct Case {
         const char* file;
@@ -99,7 +99,7 @@ TEST(assets, sheets_load_as_16_bit_565_and_hold_every_region)
 // The clears copy picture-sheet pixel (0,0) through the black key; the
 // logo, title and caption move without an erase, so whatever their edges
 // leave behind must be that same colour and nothing may be see-through.
-TEST(assets, clear_colour_is_not_black_and_moving_pictures_leave_no_trail)
+TEST(assets_velodat, clear_colour_is_not_black_and_moving_pictures_leave_no_trail)
 {
     Sheet sh("logo.chr");
     ASSERT_NE(sh.s, nullptr);
@@ -127,7 +127,7 @@ TEST(assets, clear_colour_is_not_black_and_moving_pictures_leave_no_trail)
     }
 }
 
-TEST(assets, empty_tile_is_see_through_and_brick_and_stone_are_solid)
+TEST(assets_velodat, empty_tile_is_see_through_and_brick_and_stone_are_solid)
 {
     Sheet sh("chr.chr");
     ASSERT_NE(sh.s, nullptr);
@@ -138,7 +138,7 @@ TEST(assets, empty_tile_is_see_through_and_brick_and_stone_are_solid)
     for (int n = 2; n < TILE_SHEET_CELLS; ++n) EXPECT_LT(count_black(sh, cell(n)), 64) << "cell " << n;
 }
 
-TEST(assets, every_glyph_but_the_space_and_the_gap_has_ink)
+TEST(assets_velodat, every_glyph_but_the_space_and_the_gap_has_ink)
 {
     Sheet sh("fontn.dat");
     ASSERT_NE(sh.s, nullptr);
@@ -152,7 +152,7 @@ TEST(assets, every_glyph_but_the_space_and_the_gap_has_ink)
 // The panel's figures are drawn under and beside the labels, and the game
 // restores them from the panel's own pixels: labels must keep out of the
 // figure cells, and the panel must be plain there.
-TEST(assets, panel_art_keeps_clear_of_the_figures)
+TEST(assets_velodat, panel_art_keeps_clear_of_the_figures)
 {
     Sheet pics("logo.chr"), bg("bg.chr");
     ASSERT_NE(pics.s, nullptr);
@@ -181,7 +181,7 @@ TEST(assets, panel_art_keeps_clear_of_the_figures)
     }
 }
 
-TEST(assets, banners_are_opaque_plates)
+TEST(assets_velodat, banners_are_opaque_plates)
 {
     Sheet sh("logo.chr");
     ASSERT_NE(sh.s, nullptr);
@@ -247,7 +247,7 @@ double rms(const std::vector<int16_t>& s)
     return s.empty() ? 0 : std::sqrt(sum / s.size()) / 32768.0;
 }
 
-TEST(assets, music_is_mono_44k_vorbis_of_the_intended_length_and_loops_without_a_click)
+TEST(assets_velodat, music_is_mono_44k_vorbis_of_the_intended_length_and_loops_without_a_click)
 {
     Mixer mixer;
     ASSERT_TRUE(mixer.open) << SDL_GetError();
@@ -295,7 +295,7 @@ TEST(assets, music_is_mono_44k_vorbis_of_the_intended_length_and_loops_without_a
     }
 }
 
-TEST(assets, effects_are_short_mono_16_bit_wavs_that_carry_over_the_music_and_never_clip_with_it)
+TEST(assets_velodat, effects_are_short_mono_16_bit_wavs_that_carry_over_the_music_and_never_clip_with_it)
 {
     Mixer mixer;
     ASSERT_TRUE(mixer.open) << SDL_GetError();

@@ -316,7 +316,7 @@ void expect_clear_matches(const MixRun& run)
 
 } // namespace
 
-TEST(audio_mix, at_volume_20_no_effect_is_more_than_10_db_over_the_music)
+TEST(game_audio_mix, at_volume_20_no_effect_is_more_than_10_db_over_the_music)
 {
     const MixRun clear = run_with_disk_audio(read_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt"));
     const MixRun both = run_with_disk_audio(BOTH_EFFECTS_AT_ONCE);
@@ -332,7 +332,7 @@ TEST(audio_mix, at_volume_20_no_effect_is_more_than_10_db_over_the_music)
     EXPECT_GT(count_sfx(clear, "dig"), 0);
 }
 
-TEST(audio_mix, at_volume_120_music_and_every_effect_at_once_stay_below_full_scale)
+TEST(game_audio_mix, at_volume_120_music_and_every_effect_at_once_stay_below_full_scale)
 {
     const MixRun clear = run_with_disk_audio(
         with_volume_up(read_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt")));

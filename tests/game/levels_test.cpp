@@ -47,7 +47,7 @@ void leave_leftovers(GameState& s)
 
 } // namespace
 
-TEST(levels, every_map_is_30_rows_of_30_known_codes_with_one_player_and_three_guards)
+TEST(game_levels, every_map_is_30_rows_of_30_known_codes_with_one_player_and_three_guards)
 {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         int players = 0, guards = 0;
@@ -67,7 +67,7 @@ TEST(levels, every_map_is_30_rows_of_30_known_codes_with_one_player_and_three_gu
     }
 }
 
-TEST(levels, all_maps_share_the_frame)
+TEST(game_levels, all_maps_share_the_frame)
 {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         for (int row = 24; row < MAP_ROWS; ++row)
@@ -80,7 +80,7 @@ TEST(levels, all_maps_share_the_frame)
     }
 }
 
-TEST(levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
+TEST(game_levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
 {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         SCOPED_TRACE("level_index " + std::to_string(level));
@@ -129,7 +129,7 @@ TEST(levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
     }
 }
 
-TEST(levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
+TEST(game_levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
 {
     NumberedTiles drawn;
     GameState s;
@@ -144,7 +144,7 @@ TEST(levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
     EXPECT_EQ(drawn.cell_drawn_at(13, 15), TILE_GUARD_START);
 }
 
-TEST(levels, retry_only_redraws_the_map_as_the_last_attempt_left_it)
+TEST(game_levels, retry_only_redraws_the_map_as_the_last_attempt_left_it)
 {
     NumberedTiles drawn;
     GameState s;

@@ -108,9 +108,9 @@ GameState outcome_fixture(const OutcomeCase& c)
     return s;
 }
 
-class outcomes : public testing::TestWithParam<OutcomeCase> {};
+class game_outcomes : public testing::TestWithParam<OutcomeCase> {};
 
-TEST_P(outcomes, frames_end_as_the_player_sees_them)
+TEST_P(game_outcomes, frames_end_as_the_player_sees_them)
 {
     const OutcomeCase& c = GetParam();
     NumberedTiles drawn;
@@ -140,7 +140,7 @@ TEST_P(outcomes, frames_end_as_the_player_sees_them)
     EXPECT_EQ(pixel16(screen, LIVES_TEXT_X, LIVES_TEXT_Y) != 0, c.lives_redrawn_in_last_frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(run_frame, outcomes, testing::ValuesIn(OUTCOME_CASES),
+INSTANTIATE_TEST_SUITE_P(run_frame, game_outcomes, testing::ValuesIn(OUTCOME_CASES),
                          [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
 } // namespace

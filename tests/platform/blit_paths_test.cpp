@@ -55,7 +55,7 @@ std::string describe(const Copy& c)
 
 } // namespace
 
-TEST(blit_paths, row_copies_clip_and_key_exactly_as_sdl_upper_blit)
+TEST(platform_blit_paths, row_copies_clip_and_key_exactly_as_sdl_upper_blit)
 {
     // An odd-sized sheet, so copies run off its right and bottom edges.
     SurfacePtr sheet = make_surface16(37, 23);
@@ -105,7 +105,7 @@ TEST(blit_paths, row_copies_clip_and_key_exactly_as_sdl_upper_blit)
     }
 }
 
-TEST(blit_paths, a_key_other_than_black_is_kept_and_black_is_copied)
+TEST(platform_blit_paths, a_key_other_than_black_is_kept_and_black_is_copied)
 {
     SurfacePtr sheet = make_surface16(16, 4);
     SurfacePtr mine = make_surface16(SCREEN_W, SCREEN_H);
@@ -117,7 +117,7 @@ TEST(blit_paths, a_key_other_than_black_is_kept_and_black_is_copied)
 
 // The whole game drawn both ways: with VELO_GENERAL_BLIT every copy goes
 // through SDL. Not one pixel may change, at any frame shot.
-TEST(blit_paths, replay_shows_the_same_pictures_through_sdl_and_row_copies)
+TEST(platform_blit_paths, replay_shows_the_same_pictures_through_sdl_and_row_copies)
 {
     const std::string script = VELO_SOURCE_DIR "/bench/game.txt";
     const int frames[] = {1, 20, 81, 83, 120, 164, 166, 200, 227, 253, 322};

@@ -83,7 +83,7 @@ struct ScriptedButtons {
 
 } // namespace
 
-TEST(buttons, a_poll_returns_what_it_found_and_reads_do_not_poll)
+TEST(platform_buttons, a_poll_returns_what_it_found_and_reads_do_not_poll)
 {
     ScriptedButtons buttons;
     const Buttons first = buttons.start({BTN_A, BTN_UP}, {{}, {BTN_B}});
@@ -102,7 +102,7 @@ TEST(buttons, a_poll_returns_what_it_found_and_reads_do_not_poll)
     EXPECT_TRUE(is_pressed(first, BTN_A)) << "an earlier poll's buttons stay as they were";
 }
 
-TEST(buttons, without_a_poll_edge_nothing_is_held)
+TEST(platform_buttons, without_a_poll_edge_nothing_is_held)
 {
     const PlatformEdges* previous = platform_edges;
     const PlatformEdges no_poll{};
@@ -113,7 +113,7 @@ TEST(buttons, without_a_poll_edge_nothing_is_held)
         EXPECT_FALSE(is_pressed(none, i)) << i;
 }
 
-TEST(buttons, indices_outside_the_pad_read_released)
+TEST(platform_buttons, indices_outside_the_pad_read_released)
 {
     ScriptedButtons buttons;
     Held all;
@@ -126,7 +126,7 @@ TEST(buttons, indices_outside_the_pad_read_released)
         EXPECT_FALSE(is_pressed(every, i)) << i;
 }
 
-TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
+TEST(platform_buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
 {
     struct WaitCase {
         const char* name;
@@ -163,7 +163,7 @@ TEST(buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_released)
     }
 }
 
-TEST(buttons, without_a_pad_every_button_reads_released)
+TEST(platform_buttons, without_a_pad_every_button_reads_released)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();

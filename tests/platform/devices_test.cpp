@@ -42,7 +42,7 @@ constexpr const char* SOUND_SCRIPT =
 
 } // namespace
 
-TEST(robustness_devices, without_an_audio_device_the_game_plays_on_silently_and_the_same)
+TEST(platform_devices, without_an_audio_device_the_game_plays_on_silently_and_the_same)
 {
     // The dig sound is missing: only a game whose device opened tries to
     // load it, so its naming tells whether the device opened.
@@ -63,7 +63,7 @@ TEST(robustness_devices, without_an_audio_device_the_game_plays_on_silently_and_
     EXPECT_EQ(silent.err.find("velodat/dig.wav"), std::string::npos) << silent.err;
 }
 
-TEST(robustness_devices, without_video_start_up_fails_cleanly_with_or_without_sound)
+TEST(platform_devices, without_video_start_up_fails_cleanly_with_or_without_sound)
 {
     for (const EnvList& audio : {EnvList{}, NO_AUDIO_DEVICE}) {
         SCOPED_TRACE(audio.empty() ? "dummy audio" : "no audio device");

@@ -114,7 +114,7 @@ std::string mapping_guid(VirtualJoystickCalls& sdl2, int device)
 // settles after, and the game then opens its pads as at every title pass.
 // SDL 1.2's joystick list is taken when its subsystem starts, so the
 // joysticks are attached through SDL 2 first.
-class VirtualJoystick : public ::testing::Test {
+class platform_joystick : public ::testing::Test {
 protected:
     VirtualJoystickCalls sdl2{};
     std::vector<Sdl2Joystick*> pads;
@@ -230,7 +230,7 @@ protected:
 
 // The device's joystick 0: 19 buttons, no axes or hats; the game's button
 // numbers are the device's indices.
-TEST_F(VirtualJoystick, every_handheld_button_lands_on_its_own_index_alone)
+TEST_F(platform_joystick, every_handheld_button_lands_on_its_own_index_alone)
 {
     attach({0, BTN_COUNT, 0, SDL2_JOYSTICK_TYPE_UNKNOWN, ""});
     ASSERT_EQ(SDL_JoystickNumButtons(joystick), BTN_COUNT);
@@ -260,7 +260,7 @@ TEST_F(VirtualJoystick, every_handheld_button_lands_on_its_own_index_alone)
 
 // A joystick with more buttons than the game knows: the extra ones are not
 // read, and none of them spills into the game's snapshot.
-TEST_F(VirtualJoystick, handheld_buttons_past_the_games_count_read_nothing)
+TEST_F(platform_joystick, handheld_buttons_past_the_games_count_read_nothing)
 {
     attach({0, BTN_COUNT + 5, 0, SDL2_JOYSTICK_TYPE_UNKNOWN, ""});
     for (int b = BTN_COUNT; b < BTN_COUNT + 5; ++b)
@@ -292,7 +292,7 @@ Held axes(std::vector<std::pair<int, int16_t>> a)
 // A pad SDL has no mapping for is read raw: face, shoulder and menu buttons
 // in the usual order, a hat, a left stick (axes 0 and 1) and a right stick
 // that the game ignores.
-TEST_F(VirtualJoystick, desktop_pad_maps_buttons_hat_and_left_stick)
+TEST_F(platform_joystick, desktop_pad_maps_buttons_hat_and_left_stick)
 {
     attach({4, 12, 1, SDL2_JOYSTICK_TYPE_UNKNOWN, ""});
     struct Case {
@@ -338,7 +338,7 @@ TEST_F(VirtualJoystick, desktop_pad_maps_buttons_hat_and_left_stick)
 
 // The smallest pads: two buttons and nothing else still dig, and no hat or
 // stick is read that is not there.
-TEST_F(VirtualJoystick, desktop_pad_with_two_buttons_and_no_hat_or_stick)
+TEST_F(platform_joystick, desktop_pad_with_two_buttons_and_no_hat_or_stick)
 {
     attach({0, 2, 0, SDL2_JOYSTICK_TYPE_UNKNOWN, ""});
     EXPECT_EQ(poll(buttons({0})), std::set<int>{BTN_A});
@@ -440,14 +440,14 @@ const RoleCase HAT_ONLY_PAD_CASES[] = {
 
 } // namespace
 
-TEST_F(VirtualJoystick, standard_pad_gives_every_role_in_sdls_layout)
+TEST_F(platform_joystick, standard_pad_gives_every_role_in_sdls_layout)
 {
     attach(standard_pad());
     for (const RoleCase& c : STANDARD_PAD_CASES)
         EXPECT_EQ(poll(c.held), c.pressed) << c.what;
 }
 
-TEST_F(VirtualJoystick, pad_made_standard_by_a_players_mapping_gives_every_role)
+TEST_F(platform_joystick, pad_made_standard_by_a_players_mapping_gives_every_role)
 {
     if (sdl_has_read_mappings)
         GTEST_SKIP() << "SDL has read its mappings in this process already; run this test on its own";
@@ -458,7 +458,7 @@ TEST_F(VirtualJoystick, pad_made_standard_by_a_players_mapping_gives_every_role)
 
 // SDL has no mapping for it, so no pad is listed in the standard layout:
 // the joystick is read raw, as before there were layouts.
-TEST_F(VirtualJoystick, pad_with_no_mapping_is_read_raw_with_its_hat)
+TEST_F(platform_joystick, pad_with_no_mapping_is_read_raw_with_its_hat)
 {
     attach(hat_only_pad());
     for (const RoleCase& c : HAT_ONLY_PAD_CASES)
@@ -467,7 +467,7 @@ TEST_F(VirtualJoystick, pad_with_no_mapping_is_read_raw_with_its_hat)
 
 // A press on either pad counts, and a pad at rest hides nothing the other
 // holds, whichever of the two is joystick 0.
-TEST_F(VirtualJoystick, two_pads_each_give_every_role_and_combine)
+TEST_F(platform_joystick, two_pads_each_give_every_role_and_combine)
 {
     if (sdl_has_read_mappings)
         GTEST_SKIP() << "SDL has read its mappings in this process already; run this test on its own";
@@ -482,7 +482,7 @@ TEST_F(VirtualJoystick, two_pads_each_give_every_role_and_combine)
 
 // SDL's layout lists only pads it has a mapping for: beside a known pad an
 // unknown one is not read at all, until the player adds its mapping.
-TEST_F(VirtualJoystick, beside_a_known_pad_an_unknown_one_is_not_listed)
+TEST_F(platform_joystick, beside_a_known_pad_an_unknown_one_is_not_listed)
 {
     attach({standard_pad(), hat_only_pad()});
     EXPECT_EQ(SDL_NumJoysticks(), 1);
@@ -491,7 +491,7 @@ TEST_F(VirtualJoystick, beside_a_known_pad_an_unknown_one_is_not_listed)
 }
 
 // The same pad duplicated, as some launchers do: no harm.
-TEST_F(VirtualJoystick, a_pad_listed_twice_reads_as_one)
+TEST_F(platform_joystick, a_pad_listed_twice_reads_as_one)
 {
     attach({standard_pad(), standard_pad()});
     EXPECT_EQ(poll({buttons({6}), buttons({6})}), std::set<int>{BTN_START});
@@ -500,7 +500,7 @@ TEST_F(VirtualJoystick, a_pad_listed_twice_reads_as_one)
 
 // A player who sets the layout variable has the last word: 0 keeps every
 // pad raw, 1 keeps the standard layout even when that lists no pad.
-TEST_F(VirtualJoystick, the_players_own_layout_choice_is_kept)
+TEST_F(platform_joystick, the_players_own_layout_choice_is_kept)
 {
     attach({standard_pad()}, "0");
     EXPECT_EQ(SDL_JoystickNumButtons(joystick), 15);
@@ -509,7 +509,7 @@ TEST_F(VirtualJoystick, the_players_own_layout_choice_is_kept)
     EXPECT_EQ(poll(buttons({9})), std::set<int>{}) << "raw button 9";
 }
 
-TEST_F(VirtualJoystick, a_player_asking_for_the_layout_gets_no_raw_fallback)
+TEST_F(platform_joystick, a_player_asking_for_the_layout_gets_no_raw_fallback)
 {
     attach({hat_only_pad()}, "1");
     EXPECT_EQ(SDL_NumJoysticks(), 0);

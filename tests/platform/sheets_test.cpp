@@ -99,7 +99,7 @@ struct ScreenAndSheets {
 
 } // namespace
 
-TEST(sheets, a_copy_draws_only_its_part_on_the_screen)
+TEST(platform_sheets, a_copy_draws_only_its_part_on_the_screen)
 {
     ScreenAndSheets fixture;
     SurfacePtr pictures = make_numbered_sheet(PICTURE_SHEET_MIN_W, PICTURE_SHEET_MIN_H, false);
@@ -129,7 +129,7 @@ TEST(sheets, a_copy_draws_only_its_part_on_the_screen)
     }
 }
 
-TEST(sheets, keyed_sheets_skip_black_pixels_and_the_backdrop_copies_them)
+TEST(platform_sheets, keyed_sheets_skip_black_pixels_and_the_backdrop_copies_them)
 {
     ScreenAndSheets fixture;
     SurfacePtr tiles = make_numbered_sheet(TILE_SHEET_MIN_W, TILE_SHEET_MIN_H, true);
@@ -168,7 +168,7 @@ TEST(sheets, keyed_sheets_skip_black_pixels_and_the_backdrop_copies_them)
     }
 }
 
-TEST(sheets, clears_paint_exactly_their_area_with_the_clear_colour)
+TEST(platform_sheets, clears_paint_exactly_their_area_with_the_clear_colour)
 {
     ScreenAndSheets fixture;
     constexpr uint16_t CLEAR = 0xF81F;
@@ -211,7 +211,7 @@ TEST(sheets, clears_paint_exactly_their_area_with_the_clear_colour)
     EXPECT_EQ(cleared, SCREEN_W * SCREEN_H);
 }
 
-TEST(sheets, clear_colour_is_what_a_one_pixel_copy_of_the_picture_corner_draws)
+TEST(platform_sheets, clear_colour_is_what_a_one_pixel_copy_of_the_picture_corner_draws)
 {
     ScreenAndSheets fixture;
     for (const SheetFormat& f : SHEET_FORMATS) {
@@ -230,7 +230,7 @@ TEST(sheets, clear_colour_is_what_a_one_pixel_copy_of_the_picture_corner_draws)
     }
 }
 
-TEST(sheets, a_black_picture_corner_makes_both_clears_change_nothing)
+TEST(platform_sheets, a_black_picture_corner_makes_both_clears_change_nothing)
 {
     ScreenAndSheets fixture;
     for (const SheetFormat& f : SHEET_FORMATS) {
@@ -248,7 +248,7 @@ TEST(sheets, a_black_picture_corner_makes_both_clears_change_nothing)
     }
 }
 
-TEST(sheets, every_region_lies_inside_its_sheets_least_size)
+TEST(platform_sheets, every_region_lies_inside_its_sheets_least_size)
 {
     struct Rect {
         std::string name;
@@ -284,7 +284,7 @@ TEST(sheets, every_region_lies_inside_its_sheets_least_size)
     }
 }
 
-TEST(sheets, patches_are_the_panel_pieces_under_their_numbers)
+TEST(platform_sheets, patches_are_the_panel_pieces_under_their_numbers)
 {
     // Copying a patch must erase the old number without a seam.
     EXPECT_EQ(SCORE_PATCH_X, SCORE_TEXT_X - BG_PANEL_X);
@@ -298,7 +298,7 @@ TEST(sheets, patches_are_the_panel_pieces_under_their_numbers)
     EXPECT_GE(LIVES_PATCH_H, GLYPH_H);
 }
 
-TEST(sheets, banners_lie_inside_the_play_field)
+TEST(platform_sheets, banners_lie_inside_the_play_field)
 {
     for (const PictureRegion& r : {PIC_READY, PIC_CAUGHT, PIC_GAME_OVER, PIC_GIVE_UP, PIC_LEVEL_CLEAR,
                                    PIC_CRUSHED, PIC_ENDING})

@@ -72,7 +72,7 @@ bool real_launcher_present()
 
 } // namespace
 
-TEST(startup, failed_video_exits_1_with_one_line_and_runs_no_launcher_from_here)
+TEST(platform_startup, failed_video_exits_1_with_one_line_and_runs_no_launcher_from_here)
 {
     if (real_launcher_present())
         GTEST_SKIP() << "a real launcher would be started";
@@ -92,7 +92,7 @@ TEST(startup, failed_video_exits_1_with_one_line_and_runs_no_launcher_from_here)
     }
 }
 
-TEST(startup, failure_path_names_each_missing_data_file_on_its_own_line)
+TEST(platform_startup, failure_path_names_each_missing_data_file_on_its_own_line)
 {
     if (real_launcher_present())
         GTEST_SKIP() << "a real launcher would be started";

@@ -114,7 +114,7 @@ void expect_cells_drawn(const TextCase& c, const char* str, const char* variant)
 
 } // namespace
 
-TEST(text, draw_text_places_each_glyph_at_its_pen_position)
+TEST(platform_text, draw_text_places_each_glyph_at_its_pen_position)
 {
     HandleSwap handles;
     SurfacePtr test_screen = make_surface16(SCREEN_W, SCREEN_H);
@@ -140,7 +140,7 @@ TEST(text, draw_text_places_each_glyph_at_its_pen_position)
     }
 }
 
-TEST(text, one_byte_characters_use_their_full_width_glyphs)
+TEST(platform_text, one_byte_characters_use_their_full_width_glyphs)
 {
     struct Single {
         unsigned char byte;
@@ -166,7 +166,7 @@ TEST(text, one_byte_characters_use_their_full_width_glyphs)
         EXPECT_EQ(glyph_for_single(s.byte), s.glyph) << "byte 0x" << std::hex << int(s.byte);
 }
 
-TEST(text, two_byte_characters_map_range_by_range)
+TEST(platform_text, two_byte_characters_map_range_by_range)
 {
     struct Pair {
         unsigned char lead, trail;
@@ -198,7 +198,7 @@ TEST(text, two_byte_characters_map_range_by_range)
             << "0x" << std::hex << int(p.lead) << " 0x" << int(p.trail);
 }
 
-TEST(text, every_glyph_but_292_has_exactly_one_two_byte_character)
+TEST(platform_text, every_glyph_but_292_has_exactly_one_two_byte_character)
 {
     std::vector<int> uses(GLYPH_COUNT, 0);
     for (int lead = 0; lead < 256; ++lead)

@@ -192,7 +192,7 @@ struct DataDir {
 
 } // namespace
 
-TEST(robustness_data_files, every_damaged_file_is_named_and_play_goes_on_unchanged)
+TEST(programs_data_files, every_damaged_file_is_named_and_play_goes_on_unchanged)
 {
     ASSERT_TRUE(fs::is_directory(fs::path(VELO_SOURCE_DIR) / "velodat"));
     ReplayRun good = run_replay(PLAY_SCRIPT);

@@ -351,11 +351,11 @@ PlayResult play(const std::string& script_path, bool check)
     return result;
 }
 
-class long_play : public ::testing::TestWithParam<int> {};
+class programs_long_play : public ::testing::TestWithParam<int> {};
 
 } // namespace
 
-TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identically)
+TEST_P(programs_long_play, random_scripts_keep_every_frame_invariant_and_replay_identically)
 {
     const int shard = GetParam();
     const uint64_t wanted = frames_wanted();
@@ -396,9 +396,9 @@ TEST_P(long_play, random_scripts_keep_every_frame_invariant_and_replay_identical
                 static_cast<unsigned long long>(frames), seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(shards, long_play, ::testing::Range(0, LONG_PLAY_SHARDS));
+INSTANTIATE_TEST_SUITE_P(shards, programs_long_play, ::testing::Range(0, LONG_PLAY_SHARDS));
 
-TEST(long_play_scripts, every_script_uses_every_button)
+TEST(programs_long_play_scripts, every_script_uses_every_button)
 {
     for (uint32_t seed : {0u, 1u, 100000u, 300007u}) {
         const std::string script = make_script(seed, FRAMES_PER_SCRIPT);

@@ -36,7 +36,7 @@ constexpr int STILL_RUNNING_SECONDS = 10;
 
 } // namespace
 
-TEST(quit_in_wait, sigterm_in_the_wait_after_a_game_over_ends_the_game_at_once)
+TEST(programs_quit_in_wait, sigterm_in_the_wait_after_a_game_over_ends_the_game_at_once)
 {
     ChildSetup setup;
     setup.dir = VELO_SOURCE_DIR;

@@ -29,7 +29,7 @@ void expect_refused(const std::vector<std::vector<const char*>>& command_lines)
 
 } // namespace
 
-TEST(ReplayCommandLine, options_and_shots_are_taken_in_order)
+TEST(replay_command_line, options_and_shots_are_taken_in_order)
 {
     const char* argv[] = {"velo-replay", "--data", "d", "--shot", "12:a.bmp", "--trace", "t.jsonl",
                           "--shot", "end:b.bmp", "--shot", "3:c:d.bmp", "run.txt"};
@@ -55,7 +55,7 @@ TEST(ReplayCommandLine, options_and_shots_are_taken_in_order)
     EXPECT_TRUE(options.no_trace);
 }
 
-TEST(ReplayCommandLine, faults_are_refused_with_a_message)
+TEST(replay_command_line, faults_are_refused_with_a_message)
 {
     const std::vector<std::vector<const char*>> cases = {
         {},
@@ -75,7 +75,7 @@ TEST(ReplayCommandLine, faults_are_refused_with_a_message)
     expect_refused(cases);
 }
 
-TEST(ReplayCommandLine, record_and_watch_take_their_own_options)
+TEST(replay_command_line, record_and_watch_take_their_own_options)
 {
     ReplayOptions options;
     std::string error;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-TEST(paced_replay, paced_frames_trace_as_unpaced_ones_and_their_pace_is_reported)
+TEST(replay_paced, paced_frames_trace_as_unpaced_ones_and_their_pace_is_reported)
 {
     const std::string script = "START\n12 RIGHT\n8 A LEFT\n";
     ReplayRun unpaced = run_replay(script);

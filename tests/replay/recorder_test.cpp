@@ -36,7 +36,7 @@ std::string record(const std::vector<uint32_t>& polls, const std::string& path)
 
 } // namespace
 
-TEST(Recording, stretches_of_the_same_buttons_are_one_counted_line)
+TEST(replay_recorder, stretches_of_the_same_buttons_are_one_counted_line)
 {
     ScratchDir dir("velo-recording");
     const std::string path = dir.path + "/run.txt";
@@ -51,7 +51,7 @@ TEST(Recording, stretches_of_the_same_buttons_are_one_counted_line)
     EXPECT_EQ(record({}, path), "# recorded by velo-replay --record\n");
 }
 
-TEST(Recording, what_is_recorded_parses_back_to_the_same_polls)
+TEST(replay_recorder, what_is_recorded_parses_back_to_the_same_polls)
 {
     ScratchDir dir("velo-recording");
     const uint32_t every = script_nameable_buttons();
@@ -74,7 +74,7 @@ TEST(Recording, what_is_recorded_parses_back_to_the_same_polls)
 
 // A wait at the title polls as fast as it can, so one stretch can outgrow
 // what a script line may count.
-TEST(Recording, a_stretch_longer_than_a_line_may_count_goes_on_the_next_line)
+TEST(replay_recorder, a_stretch_longer_than_a_line_may_count_goes_on_the_next_line)
 {
     ScratchDir dir("velo-recording");
     const std::string path = dir.path + "/run.txt";
@@ -88,7 +88,7 @@ TEST(Recording, a_stretch_longer_than_a_line_may_count_goes_on_the_next_line)
     EXPECT_EQ(read_file(path), "# long\n" + std::to_string(SCRIPT_COUNT_MAX) + " -\n2 -\nSTART\n");
 }
 
-TEST(Recording, every_finished_stretch_is_in_the_file_before_the_end)
+TEST(replay_recorder, every_finished_stretch_is_in_the_file_before_the_end)
 {
     ScratchDir dir("velo-recording");
     const std::string path = dir.path + "/run.txt";
@@ -103,7 +103,7 @@ TEST(Recording, every_finished_stretch_is_in_the_file_before_the_end)
     EXPECT_EQ(read_file(path), "# so far\nSTART\n2 -\n");
 }
 
-TEST(Recording, a_file_that_cannot_be_written_is_a_failure)
+TEST(replay_recorder, a_file_that_cannot_be_written_is_a_failure)
 {
     Recording rec;
     std::string error;

@@ -37,7 +37,7 @@ std::vector<std::pair<uint32_t, uint32_t>> parsed(const std::string& text)
     return out;
 }
 
-TEST(ReplayScript, good_scripts_parse_to_their_stretches)
+TEST(replay_script, good_scripts_parse_to_their_stretches)
 {
     const GoodScript cases[] = {
         {"", {}},
@@ -58,7 +58,7 @@ TEST(ReplayScript, good_scripts_parse_to_their_stretches)
         EXPECT_EQ(parsed(c.text), c.stretches) << c.text;
 }
 
-TEST(ReplayScript, each_bad_script_gives_its_one_line_message)
+TEST(replay_script, each_bad_script_gives_its_one_line_message)
 {
     const BadScript cases[] = {
         {"A\n# comment\n\nJUMP\n", "run.txt:4: unknown button 'JUMP'"},
@@ -85,7 +85,7 @@ TEST(ReplayScript, each_bad_script_gives_its_one_line_message)
     }
 }
 
-TEST(ReplayScript, a_script_that_cannot_be_read_names_the_file)
+TEST(replay_script, a_script_that_cannot_be_read_names_the_file)
 {
     std::string text, error;
     EXPECT_FALSE(read_script_text("/nonexistent/run.txt", text, error));

@@ -30,7 +30,7 @@ ChildRun run_tool(const ScratchDir& dir, const std::vector<std::string>& args, c
     return run_child(VELO_REPLAY_PATH, args, setup);
 }
 
-TEST(ReplayTool, faults_stop_it_with_status_2_and_one_line_before_the_game_runs)
+TEST(replay_tool, faults_stop_it_with_status_2_and_one_line_before_the_game_runs)
 {
     struct Case {
         std::vector<std::string> args;
@@ -75,7 +75,7 @@ std::string ev_of(const std::string& line)
     return line.substr(7, end - 7);
 }
 
-TEST(ReplayTool, a_used_up_script_ends_the_run_with_an_end_record)
+TEST(replay_tool, a_used_up_script_ends_the_run_with_an_end_record)
 {
     // START ends the title wait at its first poll, then 30 frame polls; the
     // poll of frame 31 finds the script used up.
@@ -105,7 +105,7 @@ TEST(ReplayTool, a_used_up_script_ends_the_run_with_an_end_record)
     EXPECT_EQ(events, expected);
 }
 
-TEST(ReplayTool, an_empty_script_ends_at_the_first_poll)
+TEST(replay_tool, an_empty_script_ends_at_the_first_poll)
 {
     const ScratchDir dir("velo-replay-tool");
     const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "run.txt"}, {{"run.txt", "# nothing\n"}});
@@ -115,7 +115,7 @@ TEST(ReplayTool, an_empty_script_ends_at_the_first_poll)
     EXPECT_EQ(lines.back(), "{\"ev\":\"end\",\"frames\":0,\"polls\":0}");
 }
 
-TEST(ReplayTool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace_file)
+TEST(replay_tool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace_file)
 {
     const ScratchDir dir("velo-replay-tool");
     const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--trace", "t.jsonl", "--shot", "2:two.bmp",
@@ -130,7 +130,7 @@ TEST(ReplayTool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace_
     EXPECT_EQ(read_file(dir / "end.bmp").substr(0, 2), "BM");
 }
 
-TEST(ReplayTool, a_shot_that_is_never_taken_is_reported_as_a_failure)
+TEST(replay_tool, a_shot_that_is_never_taken_is_reported_as_a_failure)
 {
     const ScratchDir dir("velo-replay-tool");
     const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "50:late.bmp",
@@ -147,7 +147,7 @@ TEST(ReplayTool, a_shot_that_is_never_taken_is_reported_as_a_failure)
     EXPECT_TRUE(told_end);
 }
 
-TEST(ReplayTool, a_failed_start_up_is_traced_and_exits_1)
+TEST(replay_tool, a_failed_start_up_is_traced_and_exits_1)
 {
     if (access(LAUNCHER_PATH, X_OK) == 0)
         GTEST_SKIP() << "a launcher is installed here; the hand-over would start it";

@@ -7,7 +7,7 @@
 
 #include <string>
 
-TEST(ReplayTrace, frame_record_keys_stand_in_order_with_holes_by_index)
+TEST(replay_trace, frame_record_keys_stand_in_order_with_holes_by_index)
 {
     GameState s;
     s.frame_count = 42;
@@ -56,7 +56,7 @@ TEST(ReplayTrace, frame_record_keys_stand_in_order_with_holes_by_index)
     EXPECT_NE(out.find(",\"holes\":[]}\n"), std::string::npos);
 }
 
-TEST(ReplayTrace, event_records_write_their_fields_in_order)
+TEST(replay_trace, event_records_write_their_fields_in_order)
 {
     std::string out;
     append_event_record(out, {"title", {}});
