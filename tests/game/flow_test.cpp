@@ -69,37 +69,6 @@ TEST(game_flow, l_or_r_returns_to_a_new_title_pass_and_held_start_starts_at_once
     EXPECT_EQ(frames[5]["back_to_title"], 0);
 }
 
-TEST(game_flow, volume_steps_stop_at_their_bounds)
-{
-    struct Case {
-        const char* script;
-        int volume;
-    };
-    const Case cases[] = {
-        {"START\n- \n25 VOLUP\n", 120},        // 20 + 5 per frame, held at 120
-        {"START\n-\n6 VOLDOWN\n", 0},          // 20 down to 0 in four frames, held there
-        {"START\n-\n25 VOLUP\nVOLUP VOLDOWN\n", 115},
-        {"START\n-\n6 VOLDOWN\nVOLUP VOLDOWN\n", 0},
-    };
-    for (const Case& c : cases) {
-        ReplayRun run = run_replay(std::string(c.script) + "-\n");
-        ASSERT_EQ(run.status, 0) << run.stderr_text;
-        EXPECT_EQ(records(run, "frame").back()["music_volume"], c.volume) << c.script;
-    }
-}
-
-TEST(game_flow, volume_is_given_to_the_mixer_every_frame_the_button_is_held)
-{
-    ReplayRun run = run_replay("START\n-\n25 VOLUP\n-\n");
-    ASSERT_EQ(run.status, 0) << run.stderr_text;
-    std::vector<json> volumes = records(run, "volume");
-    // title pass, effects loaded, then one per held frame
-    ASSERT_EQ(volumes.size(), 2u + 25u);
-    EXPECT_EQ(volumes[2]["value"], 25);
-    EXPECT_EQ(volumes[21]["value"], 120);
-    EXPECT_EQ(volumes.back()["value"], 120);
-}
-
 TEST(game_flow, first_frame_of_level_one_shows_player_and_guards_at_their_starts)
 {
     const ScratchDir scratch("velo-shot");

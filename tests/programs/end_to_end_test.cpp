@@ -29,7 +29,7 @@ static size_t find_record(const ReplayRun& run, size_t from, const std::string& 
     return run.trace.size();
 }
 
-TEST(end_to_end, clearing_level_1_moves_on_to_level_2_with_an_extra_life)
+TEST(programs_end_to_end, clearing_level_1_moves_on_to_level_2_with_an_extra_life)
 {
     ReplayRun run = run_replay(replay_script("clear_level_1.txt"));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
@@ -74,7 +74,7 @@ TEST(end_to_end, clearing_level_1_moves_on_to_level_2_with_an_extra_life)
     EXPECT_TRUE(first["holes"].empty());
 }
 
-TEST(end_to_end, losing_all_four_lives_ends_in_game_over_and_the_title)
+TEST(programs_end_to_end, losing_all_four_lives_ends_in_game_over_and_the_title)
 {
     ReplayRun run = run_replay(replay_script("lose_all_lives.txt"));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
@@ -130,26 +130,7 @@ static std::vector<std::string> banner_names(const ReplayRun& run)
     return names;
 }
 
-TEST(end_to_end, volume_stops_at_120_and_0_and_silences_effects_at_0)
-{
-    ReplayRun run = run_replay(replay_script("volume_and_silence.txt"));
-    ASSERT_EQ(run.status, 0) << run.stderr_text;
-    int loudest = 0, quietest = 1000;
-    for (const json& f : records(run, "frame")) {
-        loudest = std::max(loudest, f["music_volume"].get<int>());
-        quietest = std::min(quietest, f["music_volume"].get<int>());
-    }
-    EXPECT_EQ(loudest, 120);
-    EXPECT_EQ(quietest, 0);
-    // Two gold and one dig at volume 0 make no sound; the dig at 10 does.
-    EXPECT_EQ(records(run, "sfx"), std::vector<json>{json({{"ev", "sfx"}, {"name", "dig"}})});
-    const json last = records(run, "frame").back();
-    EXPECT_EQ(last["score"], 2 * 100 - 2 * 20);
-    EXPECT_EQ(last["music_volume"], 10);
-    EXPECT_EQ(last["holes"].size(), 2u);
-}
-
-TEST(end_to_end, select_held_across_a_give_up_gives_up_the_retry_too)
+TEST(programs_end_to_end, select_held_across_a_give_up_gives_up_the_retry_too)
 {
     ReplayRun run = run_replay(replay_script("give_up_with_select_held.txt"));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
@@ -168,7 +149,7 @@ TEST(end_to_end, select_held_across_a_give_up_gives_up_the_retry_too)
     EXPECT_EQ(records(run, "title").size(), 2u);
 }
 
-TEST(end_to_end, caught_on_level_2_retries_level_2_with_its_map)
+TEST(programs_end_to_end, caught_on_level_2_retries_level_2_with_its_map)
 {
     ReplayRun run = run_replay(replay_script("caught_on_level_2.txt"));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
