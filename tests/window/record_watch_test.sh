@@ -7,18 +7,12 @@
 # whole, the program ends with status 0, and the recording played back
 # headless gives the live trace byte for byte. A watched script must end by
 # itself, and by a close.
-#   tests/window/record_watch_test.sh VELO_REPLAY SOURCE_DIR
+#   tests/window/record_watch_test.sh VELO_REPLAY
 # Exits 77 (skipped) when the X tools are missing, except under CI.
 set -uo pipefail
-replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") src=$2
-root=$src
-. "$src/tests/support/x-session.sh"
-need_x_tools
-
-work=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/window-test.sh"
+replay=$(absolute "$1") src=$root work=$scratch
 fail() { echo "FAILED: $*" >&2; exit 1; }
-start_x_session || exit 1
 make_reference_pictures "$replay" "$work" || fail "velo-replay made no pictures"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -41,12 +35,6 @@ window_of() {
 ends() {
     wait_for_exit "$1" $((WAIT_MS / 1000))
     [ "$status" -ne 137 ] || fail "process $1 did not end within $((WAIT_MS / 1000)) s"
-}
-
-hold() {   # key seconds
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
 }
 
 recorded() { grep -q "$2" "$1"; }
