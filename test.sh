@@ -2,7 +2,8 @@
 # The tests. Warnings are errors in every build.
 #   ./test.sh        after a change: the plain build (the `test` preset) and
 #                    its whole suite, real windows included.
-#   ./test.sh --all  everything CI runs: that, then the web build against the
+#   ./test.sh --all  everything CI runs: that, then the benchmark in a short
+#                    form (bench/run.sh --short), the web build against the
 #                    plain one, the suite under AddressSanitizer and UBSan
 #                    with char unsigned as on ARM (the `asan` preset), and on
 #                    32-bit ARM under qemu the replays' sameness with the
@@ -44,6 +45,13 @@ cross_suite() {
 plain=ok
 timed "plain build and suite" run_preset test || plain=failed
 if [ "$all" = 1 ]; then
+    # Its figures are printed, never judged: the step fails only when the
+    # script itself does.
+    if [ -x build-test/velo-replay ]; then
+        timed "benchmark, short form" bash bench/run.sh --short
+    else
+        skipped "benchmark, short form" "no plain build"
+    fi
     if [ -x build-test/velo-replay ]; then
         timed "web build against the plain one" tests/web/run.sh build-test/velo-replay
     else

@@ -1,15 +1,24 @@
 #!/bin/bash
-# bench/run.sh [DATA_DIR]: builds the `bench` preset (Release, in build-bench,
-# with the floor of bench/floor.cpp) and prints the game's speed figures.
-# Figures only: nothing here passes or fails. DATA_DIR holds velodat/
-# (default: the repository). Takes about a minute, half of it the paced run,
-# which plays 625 frames at the game's own rate.
+# bench/run.sh [--short] [DATA_DIR]: builds the `bench` preset (Release, in
+# build-bench, with the floor of bench/floor.cpp) and prints the game's speed
+# figures. Figures only: nothing here passes or fails. DATA_DIR holds
+# velodat/ (default: the repository). Takes about a minute, half of it the
+# paced run, which plays 625 frames at the game's own rate.
+# --short runs every step on less, in the plain build (build-test), so that
+# ./test.sh --all sees the script work from end to end: its figures say
+# little.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+short=0
+[ "${1:-}" = --short ] && { short=1; shift; }
 data=$(cd "${1:-$root}" && pwd)
-build=$root/build-bench
 script=$root/bench/game.txt
+if [ $short = 1 ]; then
+    build=$root/build-test build_name="plain build (--short: less of everything)" tries=1
+else
+    build=$root/build-bench build_name="Release build" tries=5
+fi
 # The two runs end after these frames of bench/game.txt: one early in level 1,
 # one in the last attempt before the game over. Their difference is play
 # (frames, and the set-up screens between attempts), so start-up drops out.
@@ -17,20 +26,25 @@ short_frames=20
 long_frames=318
 
 for tool in cmake valgrind callgrind_annotate /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "bench: $tool is needed (tools/packages-test.txt)" >&2; exit 1; }
 done
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j2 >/dev/null
+if [ $short = 1 ]; then
+    [ -f "$build/CMakeCache.txt" ] || { echo "bench: --short needs the plain build: cmake --preset test" >&2; exit 1; }
+    cmake --build "$build" -j2 --target velo-replay velo-floor >/dev/null
+else
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j2 >/dev/null
+fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/velo-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 replay=("$build/velo-replay" --data "$data")
 
-# The first N polls of the script, comments dropped. The title takes the
+# The first N polls of SCRIPT, comments dropped. The title takes the
 # first poll and every frame one more; the last frame's poll finds the script
 # used up, so the run ends after frame N as long as no wait takes polls.
-cut_script() {
+cut_script() {   # n [script]
     awk -v want="$1" '
         { sub(/#.*/, ""); if (NF == 0) next
           count = 1; first = 1
@@ -39,7 +53,7 @@ cut_script() {
           if (count > want) count = want
           if (count > 0) print count buttons
           want -= count }
-        want <= 0 { exit }' "$script"
+        want <= 0 { exit }' "${2:-$script}"
 }
 
 frames_of() {
@@ -60,10 +74,10 @@ inclusive_ir() {
         awk -v fn="$2" '!found && $0 ~ ("[:]" fn " ") { gsub(/,/, "", $1); print $1; found = 1 }'
 }
 
-# Best of five wall-clock times, in seconds.
+# Best of five wall-clock times (one in --short), in seconds.
 best_time() {
     local best="" start end t
-    for _ in 1 2 3 4 5; do
+    for _ in $(seq $tries); do
         start=$EPOCHREALTIME
         "$@" >/dev/null
         end=$EPOCHREALTIME
@@ -105,7 +119,10 @@ callgrind_run "$work/cg.floor.long" "$build/velo-floor" $floor_long
 floor_ir_short=$(summary_ir "$work/cg.floor.short-01")
 floor_ir_long=$(summary_ir "$work/cg.floor.long-01")
 
-callgrind_run "$work/cg.start" --dump-after='clear_screen()' "${replay[@]}" --no-trace "$script"
+# Start-up ends at the first clear; only --short stops the run soon after.
+start_script=$script
+[ $short = 1 ] && start_script=$work/short.txt
+callgrind_run "$work/cg.start" --dump-after='clear_screen()' "${replay[@]}" --no-trace "$start_script"
 start_ir=$(summary_ir "$work/cg.start.1-01")
 
 peak_kb=$( { /usr/bin/time -f '%M' "${replay[@]}" --no-trace "$script" >/dev/null; } 2>&1 | tail -n 1)
@@ -116,7 +133,7 @@ awk -v frames="$frames" -v n_short="$n_short" -v n_long="$n_long" \
     -v ir_short="$ir_short" -v ir_long="$ir_long" -v all_short="$all_short" -v all_long="$all_long" \
     -v flip_short="${flip_short:-0}" -v flip_long="${flip_long:-0}" \
     -v fl_n=$((floor_long - floor_short)) -v fl_short="$floor_ir_short" -v fl_long="$floor_ir_long" \
-    -v start_ir="$start_ir" -v peak_kb="$peak_kb" -v n_game="$n_game" -v data="$data" \
+    -v start_ir="$start_ir" -v peak_kb="$peak_kb" -v n_game="$n_game" -v data="$data" -v build_name="$build_name" \
     -v scaling="${SDL12COMPAT_WINDOW_SCALING:-none}" '
 function group(n,   s, neg) {
     n = sprintf("%.0f", n); neg = n < 0; if (neg) n = -n
@@ -129,7 +146,7 @@ BEGIN {
     flip = (flip_long - flip_short) / frames
     own = total - flip
     floor_ir = (fl_long - fl_short) / fl_n
-    printf "velo benchmark: Release build, sheets from %s/velodat\n", data
+    printf "velo benchmark: %s, sheets from %s/velodat\n", build_name, data
     printf "replay of bench/game.txt, frames %d to %d (%d frames of play), unpaced, --no-trace\n", n_short + 1, n_long, frames
     # Wall time on a busy machine can hide the difference altogether.
     if (t_long > t_short)
@@ -150,5 +167,10 @@ BEGIN {
 }'
 
 # The game's own wait after each flip; a busy machine wakes it late.
-echo "pacing (velo-replay --paced bench/paced.txt), load average $(cut -d' ' -f1-3 /proc/loadavg):"
-"${replay[@]}" --no-trace --paced "$root/bench/paced.txt" 2>&1 >/dev/null | sed 's/^velo-replay: /  /'
+paced=$root/bench/paced.txt paced_name=bench/paced.txt
+if [ $short = 1 ]; then
+    cut_script 120 "$paced" >"$work/paced.txt"
+    paced=$work/paced.txt paced_name="the first 120 polls of bench/paced.txt"
+fi
+echo "pacing (velo-replay --paced $paced_name), load average $(cut -d' ' -f1-3 /proc/loadavg):"
+"${replay[@]}" --no-trace --paced "$paced" 2>&1 >/dev/null | sed 's/^velo-replay: /  /'

@@ -7,7 +7,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-. "$root/tests/window/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 game=$(cd "$(dirname "${1:-$root/build-bench/velo}")" && pwd)/$(basename "${1:-velo}")
 seconds=${2:-20}

@@ -78,12 +78,13 @@ inline SDL_Surface* fuzz_surface(size_t slot, int w, int h, bool striped)
 }
 
 // Draws one decoded input through the game's own handles, then puts them
-// back.
-inline void draw_fuzz_text(const FuzzText& in)
+// back. The screen is ONTO when given (the corpus test's, with a guard band
+// around it).
+inline void draw_fuzz_text(const FuzzText& in, SDL_Surface* onto = nullptr)
 {
     SDL_Surface* saved_screen = screen;
     SDL_Surface* saved_font = font_sheet;
-    screen = fuzz_surface(FUZZ_FONT_SIZE_COUNT, SCREEN_W, SCREEN_H, false);
+    screen = onto ? onto : fuzz_surface(FUZZ_FONT_SIZE_COUNT, SCREEN_W, SCREEN_H, false);
     font_sheet = fuzz_surface(in.sheet_slot, FUZZ_FONT_SIZES[in.sheet_slot].w,
                               FUZZ_FONT_SIZES[in.sheet_slot].h, true);
     draw_text(in.x, in.y, in.text.c_str());

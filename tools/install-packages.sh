@@ -4,7 +4,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 wanted=()
 for list in "$@"; do
-    [ -f "$here/$list" ] || continue
+    # A misspelt list would install nothing and say nothing.
+    [ -f "$here/$list" ] || { echo "install-packages: no package list tools/$list" >&2; exit 1; }
     while read -r pkg; do
         [ -n "$pkg" ] && [ "${pkg:0:1}" != "#" ] && wanted+=("$pkg")
     done < "$here/$list"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Prints a random play script for SEED of about POLLS polls, from the long
-# play's gestures (tests/random_play_gestures.txt), with a generator of its
+# play's gestures (tests/programs/random_play_gestures.txt), with a generator of its
 # own so that any awk writes the same script for a seed. Odd seeds first
 # play the level-1 clearing replay, so their random play goes on in level 2.
 #   tools/random-play-script.sh SEED POLLS
@@ -29,4 +29,4 @@ END {
         n = 1 + below(len[g])
         print n " " c[1 + below(k)]
     }
-}' "$root/tests/random_play_gestures.txt"
+}' "$root/tests/programs/random_play_gestures.txt"

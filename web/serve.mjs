@@ -3,6 +3,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -73,7 +74,17 @@ export function serve(folder, port = 0) {
   });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+// Run as a program, not imported: node gives this file's real path in its
+// URL (spaces escaped, links followed) and the path as typed in argv.
+function run_as_program() {
+  try {
+    return fs.realpathSync(fileURLToPath(import.meta.url)) === fs.realpathSync(process.argv[1]);
+  } catch {
+    return false;
+  }
+}
+
+if (run_as_program()) {
   const folder = process.argv[2] || 'build-web/web';
   if (!fs.existsSync(path.join(folder, 'index.html'))) {
     console.error(`serve: no index.html in ${folder}; build it first (cmake --preset web && cmake --build build-web)`);

@@ -16,7 +16,7 @@
 # of what it loaded must name only files of the stand-in or the folder.
 #
 # Needs: root (the repository), arch, replay and scratch set before.
-. "$root/tests/window/x-session.sh"
+. "$root/tests/support/x-session.sh"
 need_x_tools
 for t in pnmenlarge pnmpad bmptopnm pnmtopng; do
     command -v "$t" >/dev/null || { echo "needs $t: install tools/packages-test.txt"; exit 1; }

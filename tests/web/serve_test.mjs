@@ -1,7 +1,8 @@
 // web/serve.mjs as players run it, against bad requests sent raw over a
 // socket (so no client tidies their paths): each one answered as it
 // should be, nothing from outside the served folder, and after each the
-// server still serving. Needs only node: node tests/web/serve_test.mjs
+// server still serving; then started from a path with a space and through a
+// symbolic link. Needs only node: node tests/web/serve_test.mjs
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -58,8 +59,8 @@ const CASES = [
   ['not HTTP at all', 'hello\r\n\r\n', 400],
 ];
 
-function start_server() {
-  const child = spawn(process.execPath, [SERVER, root, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+function start_server(server = SERVER) {
+  const child = spawn(process.execPath, [server, root, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let said = '';
     child.stdout.on('data', (chunk) => {
@@ -129,6 +130,26 @@ for (const [what, raw, expected] of CASES) {
 }
 
 child.kill();
+
+// Started as players may keep it: from a folder with a space in its name,
+// and through a symbolic link. Either once ended at once, serving nothing.
+const spaced = path.join(scratch, 'a folder', 'serve.mjs');
+fs.mkdirSync(path.dirname(spaced));
+fs.copyFileSync(SERVER, spaced);
+const linked = path.join(scratch, 'linked-serve.mjs');
+fs.symlinkSync(SERVER, linked);
+for (const [what, server] of [['from a path with a space', spaced], ['through a symbolic link', linked]]) {
+  try {
+    const started = await start_server(server);
+    const answer = await ask(started.port, get('/index.html'));
+    started.child.kill();
+    if (answer.status !== 200) fail(`started ${what}: answered ${answer.status}`);
+    else console.log(`started ${what}: serving`);
+  } catch (error) {
+    fail(`started ${what}: ${error.message}`);
+  }
+}
+
 fs.rmSync(scratch, { recursive: true, force: true });
 console.log(failures ? `${failures} failures` : `all ${CASES.length} bad requests answered, the server still serving`);
 process.exit(failures ? 1 : 0);

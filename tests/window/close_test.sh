@@ -9,29 +9,17 @@
 # tell the stages apart come from velo-replay ($VELO_REPLAY, by default the
 # one beside GAME).
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
-need_x_tools
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/../support/window-test.sh"
+game=$(absolute "$1")
 replay=${VELO_REPLAY:-$(dirname "$game")/velo-replay}
 shift
 
-scratch=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$scratch"' EXIT
 ln -s "$root/velodat" "$scratch/velodat"
-start_x_session || exit 1
 make_reference_pictures "$replay" "$scratch" || { echo "velo-replay made no pictures"; exit 1; }
 ulimit -c unlimited
 
 rand_between() {   # low high (seconds, one decimal)
     awk -v lo="$1" -v hi="$2" -v r="$RANDOM" 'BEGIN { printf "%.2f", lo + (hi - lo) * r / 32767 }'
-}
-
-tap() { xdotool key --delay 0 "$@"; }
-
-hold() {   # key seconds
-    xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"
 }
 
 # Puts the pointer on the window's close button, ready to click: finding it

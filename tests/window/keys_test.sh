@@ -5,22 +5,11 @@
 # dig key ends the wait after a game over.
 #   keys_test.sh GAME [VELO_REPLAY]
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
-need_x_tools
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/../support/window-test.sh"
+game=$(absolute "$1")
 replay=${2:-$(dirname "$game")/velo-replay}
-scratch=$(mktemp -d)
-trap 'kill "${other_pid:-}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
-start_x_session || exit 1
 start_other_window || exit 1
 make_reference_pictures "$replay" "$scratch" || { echo "velo-replay made no pictures"; exit 1; }
-failures=0
-check() {   # description command...
-    local what=$1; shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 shows() { window_part_shows "$game_win" "$scratch/$1.ppm" $2; }
 hides() { ! shows "$@"; }
 wait_long() { local WAIT_MS=120000; wait_for "$@"; }

@@ -7,17 +7,11 @@
 # closed with status 0 and wrote no sanitizer report.
 #   tests/window/long-session.sh [GAME] [MINUTES]
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
-need_x_tools
-game=$(cd "$(dirname "${1:-$root/build-asan/velo}")" && pwd)/$(basename "${1:-velo}")
+. "$(dirname "$0")/../support/window-test.sh"
+game=$(absolute "${1:-$root/build-asan/velo}")
 minutes=${2:-60}
 
-scratch=$(mktemp -d)
-trap 'kill "${other_pid:-}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
 ln -s "$root/velodat" "$scratch/velodat"
-start_x_session || exit 1
 start_other_window || exit 1
 
 ( cd "$scratch" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \

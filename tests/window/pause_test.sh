@@ -4,20 +4,9 @@
 # that was paused and the sound goes on.
 #   pause_test.sh GAME [SHOT_DIR]
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-. "$here/x-session.sh"
-need_x_tools
-game=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/../support/window-test.sh"
+game=$(absolute "$1")
 shots=${2:-}
-scratch=$(mktemp -d)
-trap 'kill "${other_pid:-}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
-start_x_session || exit 1
-failures=0
-check() {   # description command...
-    local what=$1; shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 
 # Another window to take the focus away.
 start_other_window || exit 1

@@ -1,0 +1,39 @@
+#!/bin/bash
+# Pins every replay: writes the SHA-256 of the trace of each script under
+# tests/replays/ beside it, as NAME.sha256. Its first line is the whole
+# trace's digest; then one line per stretch of a hundred frames (with the
+# records that lead up to each frame), so that a failing check can say which
+# frames first differ. Only for a deliberate change of play; the
+# replay_digests tests check the pinned digests in every build.
+#   tests/replays/pin-replays.sh PATH/TO/velo-replay
+# or: cmake --build build-test --target pin-replays
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 PATH/TO/velo-replay" >&2; exit 2; }
+replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+cd "$(dirname "$0")/../.."
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for script in tests/replays/*.txt; do
+    pin=${script%.txt}.sha256
+    "$replay" --data . "$script" >"$work/trace"
+    rm -f "$work"/stretch.*
+    awk -v out="$work/stretch." '
+        { k = int(frames / 100); file = out k
+          if (file != open) { if (open != "") close(open); open = file }
+          print > file }
+        /^\{"ev":"frame"/ { frames++ }' "$work/trace"
+    {
+        sha256sum <"$work/trace" | cut -d' ' -f1
+        for ((k = 0; ; k++)); do
+            [ -f "$work/stretch.$k" ] || break
+            echo "frames $((k * 100 + 1))-$((k * 100 + 100)) $(sha256sum <"$work/stretch.$k" | cut -d' ' -f1)"
+        done
+    } >"$work/pin"
+    if cmp -s "$work/pin" "$pin"; then
+        echo "$pin: unchanged"
+    else
+        cp "$work/pin" "$pin"
+        echo "$pin: written"
+    fi
+done

@@ -1,0 +1,136 @@
+#!/bin/bash
+# velo-replay --record and --watch in a real window: an X server (Xvfb), a
+# window manager (openbox) and real key presses (xdotool). A live session is
+# recorded with its trace and ended in each way a player ends one: closing
+# the window, SIGINT, closing it as a pause begins, right after a pause
+# ends, and while paused. Every ending leaves the recording and the trace
+# whole, the program ends with status 0, and the recording played back
+# headless gives the live trace byte for byte. A watched script must end by
+# itself, and by a close.
+#   tests/window/record_watch_test.sh VELO_REPLAY
+# Exits 77 (skipped) when the X tools are missing, except under CI.
+set -uo pipefail
+. "$(dirname "$0")/../support/window-test.sh"
+replay=$(absolute "$1") src=$root work=$scratch
+fail() { echo "FAILED: $*" >&2; exit 1; }
+make_reference_pictures "$replay" "$work" || fail "velo-replay made no pictures"
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+# In a window, libraries that SDL loads and unloads again leave a few
+# allocations the leak check cannot even name; the headless playbacks below
+# keep the check. A program a script starts in the background ignores
+# SIGINT, and SDL then leaves it ignored: it is set back to what a
+# terminal's Ctrl+C meets.
+in_window=(env --default-signal=INT "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+
+# Waits for the window of process $1 and gives it the keyboard.
+window_of() {
+    local win
+    win=$(game_window "$1") || fail "no window appeared within $((WAIT_MS / 1000)) s"
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+    echo "$win"
+}
+
+# Waits for process $1 to end; its exit status goes to $status.
+ends() {
+    wait_for_exit "$1" $((WAIT_MS / 1000))
+    [ "$status" -ne 137 ] || fail "process $1 did not end within $((WAIT_MS / 1000)) s"
+}
+
+recorded() { grep -q "$2" "$1"; }
+press_start_until_recorded() {   # recording
+    hold Return 0.2
+    recorded "$1" START
+}
+
+# Plays a little: START at the title (pressed until the recording shows it,
+# however long the intro takes), then, once the level shows, walking,
+# digging and climbing.
+play_a_little() {   # window recording
+    wait_until "$WAIT_MS" press_start_until_recorded "$2" || fail "START never reached the recording"
+    wait_for "$1" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$1" "$work/panel.ppm" $PANEL_AT ||
+        fail "no level after START"
+    hold Right 0.6
+    hold z 0.2
+    hold Left 0.5
+    hold x 0.15
+    hold Up 0.4
+    hold Down 0.3
+}
+
+# Paused, nothing moves.
+wait_until_paused() {   # window
+    wait_for_still "$1" "$work/paused.ppm" || fail "$name: no pause"
+}
+
+record_session() {   # name how-it-ends
+    local name=$1 ending=$2 win
+    (cd "$src" && exec "${in_window[@]}" "$replay" --record "$work/$name.txt" --trace "$work/$name-live.jsonl") \
+        >"$work/$name.out" 2>"$work/$name.err" &
+    local pid=$!
+    win=$(window_of $pid)
+    play_a_little "$win" "$work/$name.txt"
+    case $ending in
+    close) xdotool key --clearmodifiers alt+F4 ;;
+    sigint) kill -INT $pid ;;
+    # The pause has only begun when the close comes.
+    pause-and-close) xdotool key Escape key --clearmodifiers alt+F4 ;;
+    pause-resume-close)
+        xdotool key Escape
+        wait_until_paused "$win"
+        xdotool key Escape key --clearmodifiers alt+F4 ;;
+    close-while-paused)
+        xdotool key p
+        wait_until_paused "$win"
+        xdotool key --clearmodifiers alt+F4 ;;
+    esac
+    ends $pid
+    cat "$work/$name.err"
+    [ "$status" -eq 0 ] || fail "$name: --record ended with status $status"
+
+    echo "$name: the recording's first lines:"
+    head -6 "$work/$name.txt" | sed 's/^/    /'
+    head -1 "$work/$name.txt" | grep -q '^# .*velo-replay --record' ||
+        fail "$name: no comment line saying what recorded it"
+    tail -1 "$work/$name-live.jsonl" | grep -q '"ev":"end"' || fail "$name: the live trace has no end"
+    grep -q '"ev":"frame"' "$work/$name-live.jsonl" || fail "$name: the live session reached no frame of play"
+    # Real key presses reached the game and were recorded.
+    grep -q 'START' "$work/$name.txt" || fail "$name: START was not recorded"
+    grep -q 'RIGHT' "$work/$name.txt" || fail "$name: RIGHT was not recorded"
+
+    # Headless as in the suite: no display, so SDL reaches for nothing of the desktop.
+    (cd "$src" && env -u DISPLAY SDL_VIDEODRIVER=dummy "$replay" --trace "$work/$name-again.jsonl" "$work/$name.txt")
+    cmp "$work/$name-live.jsonl" "$work/$name-again.jsonl" ||
+        fail "$name: played back headless, the recording gives another trace"
+    echo "$name: live and played-back traces are identical:" \
+        "$(wc -l <"$work/$name-live.jsonl") records, $(tail -1 "$work/$name-live.jsonl")"
+}
+
+record_session closed close
+record_session interrupted sigint
+record_session closed-as-paused pause-and-close
+record_session closed-after-pause pause-resume-close
+record_session closed-while-paused close-while-paused
+
+# Watching: the recording plays in a window to its end, then the program
+# ends by itself with 0.
+(cd "$src" && exec "${in_window[@]}" "$replay" --watch "$work/closed.txt") >/dev/null 2>"$work/watch.err" &
+pid=$!
+window_of $pid >/dev/null
+ends $pid
+cat "$work/watch.err"
+[ "$status" -eq 0 ] || fail "--watch ended with status $status"
+echo "watch: played the recording to its end, status 0"
+
+# A long script watched, closed part way, in play.
+printf 'START\n100000 RIGHT\n' >"$work/long.txt"
+(cd "$src" && exec "${in_window[@]}" "$replay" --watch "$work/long.txt") >/dev/null 2>"$work/long.err" &
+pid=$!
+win=$(window_of $pid)
+wait_for "$win" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$win" "$work/panel.ppm" $PANEL_AT ||
+    fail "the watched script reached no level"
+xdotool key --clearmodifiers alt+F4
+ends $pid
+cat "$work/long.err"
+[ "$status" -eq 0 ] || fail "--watch closed: status $status"
+echo "watch: closed part way, status 0"
