@@ -14,7 +14,7 @@ using fixture::TestEdges;
 
 namespace {
 
-TEST(show_happenings, sounds_play_in_order_only_with_volume_and_the_list_empties)
+TEST(game_show_happenings, sounds_play_in_order_only_with_volume_and_the_list_empties)
 {
     struct {
         int volume;
@@ -44,7 +44,7 @@ TEST(show_happenings, sounds_play_in_order_only_with_volume_and_the_list_empties
     }
 }
 
-TEST(show_happenings, nudged_guards_are_drawn_in_order_with_their_sprites)
+TEST(game_show_happenings, nudged_guards_are_drawn_in_order_with_their_sprites)
 {
     TestEdges edges;
     NumberedTiles drawn;
@@ -61,7 +61,7 @@ TEST(show_happenings, nudged_guards_are_drawn_in_order_with_their_sprites)
     EXPECT_TRUE(fixture::traced.empty()) << "a draw sounds nothing";
 }
 
-TEST(show_happenings, player_is_drawn_with_his_sprite_at_his_final_cell)
+TEST(game_show_happenings, player_is_drawn_with_his_sprite_at_his_final_cell)
 {
     NumberedTiles drawn;
     GameState s = make_state(TILE_STONE, 0, 0, {});
@@ -76,7 +76,7 @@ TEST(show_happenings, player_is_drawn_with_his_sprite_at_his_final_cell)
 
 // The frame's order: the separation's records are shown as the guards step,
 // then every guard is drawn where it ended.
-TEST(show_happenings, nudged_guard_is_drawn_at_each_cell_it_held_in_the_frame)
+TEST(game_show_happenings, nudged_guard_is_drawn_at_each_cell_it_held_in_the_frame)
 {
     NumberedTiles drawn;
     GameState s = make_state(TILE_STONE, 5, 5, {"......", "111111"});
