@@ -15,11 +15,13 @@ void run_level_loop(GameState& s, Buttons& held)
     do {
         begin_level_pass(s);
         show_level_setup(s);
+        if (stop_requested())
+            return;
         finish_setup(s);
         do {
             held = run_frame(s, held);
-        } while (!s.attempt_over);
-    } while (!s.back_to_title);
+        } while (!s.attempt_over && !stop_requested());
+    } while (!s.back_to_title && !stop_requested());
 }
 
 static void test_guard_contact(GameState& s)
@@ -47,6 +49,8 @@ Buttons run_frame(GameState& s, Buttons held)
         on_level_cleared(s, held);
     else
         s.attempt_over = 0;
+    if (stop_requested())
+        return held;
     pick_up_gold(s);
     if (s.tile_map[cell_index(s.player_col, s.player_row)] == TILE_BRICK)
         on_buried(s);
@@ -55,6 +59,8 @@ Buttons run_frame(GameState& s, Buttons held)
         lose_life(s, held);
     else if (is_pressed(held, BTN_SELECT))
         on_give_up(s, held);
+    if (stop_requested())
+        return held;
     clamp_score(s);
     redraw_score(s);
     draw_play_field(s);

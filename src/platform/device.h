@@ -8,7 +8,7 @@
 extern const PlatformEdges DEVICE_EDGES;
 
 // Longer waits are cut into slices this long, so the window stays
-// responsive and a close is seen at once.
+// responsive and a close or a quit signal is seen at once.
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(20);
 
 // Every duration in play is counted in frames, so the frame rate is the
@@ -20,9 +20,10 @@ constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // its poll, so the buttons a frame reads are as fresh as they can be.
 void pace_play_frame();
 
-// Keeps a desktop window alive: closing it (or SIGTERM, SIGINT) ends the
-// program cleanly, losing focus, Escape or P pause it, F11 and Alt+Enter
-// switch full screen. Returns after any pause is over.
+// Keeps a desktop window alive: closing it asks the program to quit
+// (platform/quit.h), losing focus, Escape or P pause it, F11 and Alt+Enter
+// switch full screen. Returns after any pause is over, or once a quit is
+// asked.
 void pump_platform_events();
 
 // Called before each of the desktop's polls: they come once a frame in

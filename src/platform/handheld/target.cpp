@@ -23,8 +23,3 @@ bool handle_window_event(const SDL_Event&, bool)
 {
     return false;
 }
-
-void filter_events(int (*filter)(const SDL_Event* event))
-{
-    SDL_SetEventFilter(filter);
-}

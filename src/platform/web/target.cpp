@@ -31,6 +31,3 @@ bool handle_window_event(const SDL_Event&, bool)
 {
     return false;
 }
-
-// The page's SDL has no event filter.
-void filter_events(int (*)(const SDL_Event*)) {}
