@@ -2,9 +2,14 @@
 #include "game/program.h"
 #include "platform/device.h"
 #include "platform/quit.h"
+#include "platform/startup.h"
 
 int main()
 {
     catch_quit_signals();
-    return run_program(DEVICE_EDGES);
+    // Comes back once the window was closed or a quit signal came.
+    const int status = run_program(DEVICE_EDGES);
+    if (status == 0)
+        shut_down_platform();
+    return status;
 }

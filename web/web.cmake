@@ -14,8 +14,9 @@ set(VELO_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1
   -sSTRICT_JS=1)
 
-# The game for the page: its blocking loops yield to the browser through
-# Asyncify; the page starts it once the player has clicked or pressed a key.
+# The game, for the page and for node's velo-replay alike. On the page its
+# blocking loops yield to the browser through Asyncify; the page starts it
+# once the player has clicked or pressed a key.
 add_library(velogame STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
 target_include_directories(velogame PUBLIC src)
 target_compile_options(velogame PUBLIC -O2)
@@ -35,20 +36,14 @@ target_link_options(velo PRIVATE ${VELO_WEB_LINK_OPTIONS}
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/velodat@velodat")
 configure_file(web/index.html ${CMAKE_BINARY_DIR}/web/index.html COPYONLY)
 
-# velo-replay for node, reading and writing the real file system. A used-up
-# script unwinds as a C++ exception, so this copy of the game catches them.
-add_library(velogame_node STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
-target_include_directories(velogame_node PUBLIC src)
-target_compile_options(velogame_node PUBLIC -O2 -fexceptions)
-
+# velo-replay for node, reading and writing the real file system.
 file(GLOB VELO_REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
 add_executable(velo-replay ${VELO_REPLAY_SOURCES})
 target_include_directories(velo-replay PRIVATE tools/replay)
-target_link_libraries(velo-replay PRIVATE velogame_node)
+target_link_libraries(velo-replay PRIVATE velogame)
 set_target_properties(velo-replay PROPERTIES SUFFIX .js LINK_DEPENDS ${VELO_WEB_LIBRARY})
 target_link_options(velo-replay PRIVATE ${VELO_WEB_LINK_OPTIONS}
   -O2
-  -fexceptions
   -sENVIRONMENT=node
   -sNODERAWFS=1
   -sEXIT_RUNTIME=1)

@@ -16,11 +16,13 @@ void run_level_loop(GameState& s, Buttons& held)
     do {
         begin_level_pass(s);
         show_level_setup(s);
+        if (stop_requested())
+            return;
         finish_setup(s);
         do {
             held = run_frame(s, held);
-        } while (!s.attempt_over);
-    } while (!s.back_to_title);
+        } while (!s.attempt_over && !stop_requested());
+    } while (!s.back_to_title && !stop_requested());
 }
 
 static void test_guard_contact(GameState& s)
@@ -52,6 +54,8 @@ Buttons run_frame(GameState& s, Buttons held)
         on_level_cleared(s, held);
     else
         s.attempt_over = 0;
+    if (stop_requested())
+        return held;
     pick_up_gold(s, said);
     show_happenings(s, said);
     if (s.tile_map[cell_index(s.player_col, s.player_row)] == TILE_BRICK)
@@ -61,6 +65,8 @@ Buttons run_frame(GameState& s, Buttons held)
         lose_life(s, held);
     else if (is_pressed(held, BTN_SELECT))
         on_give_up(s, held);
+    if (stop_requested())
+        return held;
     clamp_score(s);
     redraw_score(s);
     draw_play_field(s);

@@ -8,8 +8,9 @@
 constexpr int FRAME_COUNT_WRAP = 100;
 
 // `held` comes in as the last poll before the loop found it and goes out as
-// the last poll of the loop.
+// the last poll of the loop. Returns to the title, or once the run stopped.
 void run_level_loop(GameState& s, Buttons& held);
 // Plays one frame on what the poll before it found; returns what the poll
-// that ends it finds.
+// that ends it finds. Cut short, showing nothing more, once the run stopped
+// in an outcome's pause or wait.
 Buttons run_frame(GameState& s, Buttons held);

@@ -45,6 +45,8 @@ void show_level_setup(GameState& s)
            {trace_number("setup_mode", s.setup_mode), trace_number("level_index", s.level_index),
             trace_number("backdrop_pick", s.backdrop_pick), trace_number("panel_pick", s.panel_pick)}});
     edge_pause(PAUSE_READY_MS);
+    if (stop_requested())
+        return;
     start_track("velodat/music.ogg", -1);
 }
 

@@ -20,6 +20,8 @@ void on_level_cleared(GameState& s, Buttons& held)
     halt_music();
     s.level_index += 1;
     edge_pause(PAUSE_CLEAR_MS);
+    if (stop_requested())
+        return;
     if (s.level_index == LEVEL_COUNT) {
         show_ending(s, held);
         return;
@@ -38,6 +40,8 @@ void show_ending(GameState& s, Buttons& held)
     show_banner(PIC_ENDING);
     halt_music();
     edge_pause(PAUSE_CLEAR_MS);
+    if (stop_requested())
+        return;
     held = wait_for_button(held);
     s.back_to_title = 1;
     s.setup_mode = SETUP_LOAD;
@@ -63,6 +67,8 @@ void on_give_up(GameState& s, Buttons& held)
     show_banner(PIC_GIVE_UP);
     halt_music();
     edge_pause(PAUSE_OUTCOME_MS);
+    if (stop_requested())
+        return;
     lose_life(s, held);
 }
 
@@ -90,6 +96,8 @@ void game_over(GameState& s, Buttons& held)
     show_banner(PIC_GAME_OVER);
     halt_music();
     edge_pause(PAUSE_OUTCOME_MS);
+    if (stop_requested())
+        return;
     // Halted again though nothing plays: kept, as each halt is traced.
     halt_music();
     held = wait_for_button(held);

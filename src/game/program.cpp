@@ -22,8 +22,10 @@ int run_program(const PlatformEdges& edges)
     state.music_volume = MUSIC_VOLUME_AT_START;
     // Nothing is held before the first poll.
     Buttons held;
-    for (;;) {
+    while (!stop_requested()) {
         run_intro(state, held);
-        run_level_loop(state, held);
+        if (!stop_requested())
+            run_level_loop(state, held);
     }
+    return 0;
 }

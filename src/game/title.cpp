@@ -28,7 +28,7 @@ static void flip_title_step()
 
 static void slide_logo(int from, int step, int end)
 {
-    for (int x = from; x != end;) {
+    for (int x = from; x != end && !stop_requested();) {
         draw_picture(PIC_LOGO, x, LOGO_Y);
         x += step;
         flip_title_step();
@@ -39,7 +39,7 @@ static void drop_title_and_raise_caption()
 {
     int y1 = TITLE_FROM;
     int y2 = CAPTION_FROM;
-    while (y1 != TITLE_END) {
+    while (y1 != TITLE_END && !stop_requested()) {
         draw_picture(PIC_TITLE, 0, y1);
         if (y1 > CAPTION_WAITS_UNTIL)
             y2 -= CAPTION_RISE;
@@ -57,6 +57,8 @@ static void wait_for_start_with_sway(Buttons& held)
         if (is_pressed(held, BTN_START))
             return;
         held = poll_buttons();
+        if (stop_requested())
+            return;
         // The draw is thrown away; it only makes later choices depend on
         // how long the player waited here.
         (void)game_rand();
@@ -79,20 +81,32 @@ void run_intro(GameState& s, Buttons& held)
     set_music_volume(s.music_volume);
 
     slide_logo(LOGO_IN_FROM, LOGO_IN_STEP, LOGO_IN_END);
+    if (stop_requested())
+        return;
     draw_text(PRODUCED_BY_X, PRODUCED_BY_Y, "Produced by");
     flip_screen();
     start_track("velodat/quillmoss.ogg", 0);
     edge_pause(PAUSE_JINGLE_MS);
+    if (stop_requested())
+        return;
     clear_rect(PRODUCED_BY_X, PRODUCED_BY_Y, PRODUCED_BY_RIGHT, PRODUCED_BY_BOTTOM);
     flip_screen();
     slide_logo(LOGO_OUT_FROM, LOGO_OUT_STEP, LOGO_OUT_END);
+    if (stop_requested())
+        return;
     edge_pause(PAUSE_LOGO_OUT_MS);
+    if (stop_requested())
+        return;
     clear_screen();
 
     start_track("velodat/op.ogg", -1);
     drop_title_and_raise_caption();
+    if (stop_requested())
+        return;
     draw_text(ALPHA_VERSION_X, ALPHA_VERSION_Y, "ALPHA VERSION");
     wait_for_start_with_sway(held);
+    if (stop_requested())
+        return;
 
     clear_screen();
     halt_music();

@@ -5,5 +5,6 @@
 #include "platform/buttons.h"
 
 // `held` is what the last poll before the title found; the title leaves
-// there what its own last poll found.
+// there what its own last poll found. Ends early, showing nothing more, once
+// the run stopped.
 void run_intro(GameState& s, Buttons& held);

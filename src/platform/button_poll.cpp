@@ -20,10 +20,14 @@ Buttons wait_for_button(Buttons last)
 {
     while (!any_wait_button(last)) {
         last = poll_buttons();
+        if (stop_requested())
+            return last;
         (void)game_rand();
     }
     while (any_wait_button(last)) {
         last = poll_buttons();
+        if (stop_requested())
+            return last;
         (void)game_rand();
     }
     return last;

@@ -11,5 +11,6 @@ void open_joystick();
 Buttons poll_buttons();
 // Waits for START, A or B, then for all three released; one poll and one
 // discarded random draw per pass. `last` is what the poll before the wait
-// found; returns what its own last poll found.
+// found; returns what its own last poll found, at once when that poll
+// found the run stopped.
 Buttons wait_for_button(Buttons last);

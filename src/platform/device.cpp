@@ -42,22 +42,20 @@ void restart_schedules()
     title_pacer.started = false;
 }
 
-// Window events and quit requests; true when a pause passed in between.
+// Window events and the window's close; true when a pause passed in between.
 bool handle_platform_events(bool may_pause)
 {
     bool paused = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT)
-            end_program_cleanly();
+            note_window_closed();
         if (handle_window_event(event, may_pause)) {
             // A pause breaks the schedules; they start afresh after it.
             restart_schedules();
             paused = true;
         }
     }
-    if (quit_signalled())
-        end_program_cleanly();
     return paused;
 }
 
@@ -65,6 +63,9 @@ bool handle_platform_events(bool may_pause)
 // so the rate holds however long each frame's own work took.
 void pace(Pacer& pacer, int per_second, bool may_pause)
 {
+    // Asked to quit, nothing waits: the end comes at once.
+    if (quit_requested())
+        return;
     const Clock::duration period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / per_second));
     Clock::time_point now = Clock::now();
@@ -80,7 +81,7 @@ void pace(Pacer& pacer, int per_second, bool may_pause)
 void device_pause(int ms)
 {
     Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    for (Clock::time_point now = Clock::now(); now < end && !quit_requested(); now = Clock::now()) {
         sleep_until(std::min(end, now + WAIT_SLICE));
         const Clock::duration left = end - std::min(end, Clock::now());
         // Time spent paused is not the game's: the rest of the wait follows.
@@ -134,4 +135,5 @@ const PlatformEdges DEVICE_EDGES = {
     device_title_step_flipped,
     device_frame_flipped,
     nullptr,
+    quit_requested,
 };

@@ -10,7 +10,7 @@
 extern const PlatformEdges DEVICE_EDGES;
 
 // Longer waits, and a desktop's pause, are cut into slices this long, so
-// the window stays responsive and a close is seen at once.
+// the window stays responsive and a close or a quit signal is seen at once.
 constexpr auto WAIT_SLICE = std::chrono::milliseconds(20);
 
 // Every duration in play is counted in frames, so the frame rate is the
@@ -21,3 +21,5 @@ constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // Holds play to its frame rate: called after each frame's flip and before
 // its poll, so the buttons a frame reads are as fresh as they can be.
 void pace_play_frame();
+// Longer waits, and a desktop's pause, are cut into slices this long, so
+// the window stays responsive and a close or a quit signal is seen at once.

@@ -26,3 +26,8 @@ void trace(const TraceEvent& event)
     if (platform_edges && platform_edges->trace)
         platform_edges->trace(event);
 }
+
+bool stop_requested()
+{
+    return platform_edges && platform_edges->stopped && platform_edges->stopped();
+}

@@ -1,7 +1,8 @@
 // The platform edges that differ between the game and the replay tool:
-// how buttons are polled, how fixed pauses pass, how flips are paced, and
-// what is traced. One table is chosen at start-up; the game code calls
-// only the functions below, never the table's entries directly.
+// how buttons are polled, how fixed pauses pass, how flips are paced, what
+// is traced, and when the run stops. One table is chosen at start-up; the
+// game code calls only the functions below, never the table's entries
+// directly.
 #pragma once
 
 #include "platform/buttons.h"
@@ -42,6 +43,10 @@ struct PlatformEdges {
     void (*frame_flipped)(const GameState& s);
     // Null in the game: only the replay tool keeps a trace.
     void (*trace)(const TraceEvent& event);
+    // True once the run must end: a script used up, a window closed, a quit
+    // signal. Each table decides from which edge on it holds; once it does,
+    // polls find nothing held and pauses and paces return at once.
+    bool (*stopped)();
 };
 
 // Chosen once, before start-up.
@@ -51,3 +56,7 @@ void edge_pause(int ms);
 void edge_title_step_flipped();
 void edge_frame_flipped(const GameState& s);
 void trace(const TraceEvent& event);
+// Read by every loop of the game after each poll, pause and title step: once
+// true, the loops return, up to run_program, and nothing more is shown,
+// played or traced. Never true when the edges have no `stopped`.
+bool stop_requested();

@@ -44,7 +44,3 @@ unsigned video_mode_flags();
 // A window event other than a close, while events are pumped: a desktop's
 // full-screen and pause keys and its focus. True when a pause passed.
 bool handle_window_event(const SDL_Event& event, bool may_pause);
-
-// From now on every event passes `filter` first; one it refuses is dropped.
-// A page has no filter, and is not closed as a window is.
-void filter_events(int (*filter)(const SDL_Event* event));

@@ -7,44 +7,33 @@
 
 namespace {
 
-// Pauses are waited in slices this long, so that a close cuts them short.
-constexpr int PAUSE_SLICE_MS = 20;
-
 struct LiveRun {
     ReplaySession* run = nullptr;
     Recording* rec = nullptr;
     const PlatformEdges* replay = nullptr;
-    bool close_taken = false;
-    bool end_requested = false;
+    bool stopped = false;
 };
 
 LiveRun live;
 
-// A close ends the run at the next poll, through the run's own end, which
-// finishes the recording and the trace and shuts the devices down in their
-// safe order, just where the recording's playback ends. A pause the player
-// holds gives way to the close, and after it nothing is paced or waited,
-// so that poll comes at once.
-bool decide_close()
+// A close (or SIGINT, SIGTERM) stops the run at the next poll, where the
+// recording's playback stops too, so the trace ends as the playback's does.
+// Until that poll the game goes on, but the device neither waits nor paces
+// once a quit is asked (a pause the player holds gives way too), so the
+// poll comes at once.
+bool stopped_at_poll(uint8_t buttons[BTN_COUNT])
 {
-    live.end_requested = true;
-    return false;
-}
-
-// Called at every edge: the window is only there once start-up has run.
-void note_edge()
-{
-    if (!live.close_taken) {
-        take_window_close(decide_close);
-        live.close_taken = true;
-    }
+    if (quit_requested())
+        live.stopped = true;
+    if (live.stopped)
+        std::fill(buttons, buttons + BTN_COUNT, uint8_t(0));
+    return live.stopped;
 }
 
 void record_poll_edge(uint8_t buttons[BTN_COUNT])
 {
-    note_edge();
-    if (live.end_requested)
-        throw ScriptUsedUp{};
+    if (stopped_at_poll(buttons))
+        return;
     DEVICE_EDGES.poll(buttons);
     // The game must see just what the script can say, or the playback
     // would differ.
@@ -59,29 +48,27 @@ void record_poll_edge(uint8_t buttons[BTN_COUNT])
     ++live.run->polls;
 }
 
+void watch_poll_edge(uint8_t buttons[BTN_COUNT])
+{
+    if (!stopped_at_poll(buttons))
+        live.replay->poll(buttons);
+}
+
 // The pause itself is traced by the game's edge; here it is waited.
 void live_pause_edge(int ms)
 {
-    for (int left = ms; left > 0 && !live.end_requested; left -= PAUSE_SLICE_MS) {
-        note_edge();
-        DEVICE_EDGES.pause(std::min(left, PAUSE_SLICE_MS));
-    }
-    note_edge();
+    DEVICE_EDGES.pause(ms);
 }
 
 void live_title_step_flipped()
 {
-    note_edge();
-    if (!live.end_requested)
-        DEVICE_EDGES.title_step_flipped();
+    DEVICE_EDGES.title_step_flipped();
 }
 
 void live_frame_flipped(const GameState& s)
 {
-    note_edge();
     live.replay->frame_flipped(s);
-    if (!live.end_requested)
-        DEVICE_EDGES.frame_flipped(s);
+    DEVICE_EDGES.frame_flipped(s);
 }
 
 void live_trace(const TraceEvent& event)
@@ -89,12 +76,10 @@ void live_trace(const TraceEvent& event)
     live.replay->trace(event);
 }
 
-void watch_poll_edge(uint8_t buttons[BTN_COUNT])
+// A watched script also stops where it is used up.
+bool live_stopped()
 {
-    note_edge();
-    if (live.end_requested)
-        throw ScriptUsedUp{};
-    live.replay->poll(buttons);
+    return live.stopped || live.replay->stopped();
 }
 
 const PlatformEdges RECORD_EDGES = {
@@ -103,6 +88,7 @@ const PlatformEdges RECORD_EDGES = {
     live_title_step_flipped,
     live_frame_flipped,
     live_trace,
+    live_stopped,
 };
 
 const PlatformEdges WATCH_EDGES = {
@@ -111,6 +97,7 @@ const PlatformEdges WATCH_EDGES = {
     live_title_step_flipped,
     live_frame_flipped,
     live_trace,
+    live_stopped,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // what it does as a trace.
 #include "game/program.h"
 #include "options.h"
+#include "platform/quit.h"
 #include "platform/sheets.h"
 #include "live_edges.h"
 #include "recorder.h"
@@ -103,25 +104,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Recording and watching are for a player, in a window with sound.
+    // Recording and watching are for a player, in a window with sound, and
+    // end, as the game does, on a close or on SIGINT or SIGTERM.
     if (!recording && !options.watch) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else {
+        catch_quit_signals();
     }
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
     const PlatformEdges& edges = recording       ? record_edges(run, record)
                                  : options.watch ? watch_edges(run)
                                                  : replay_edges(run);
-    int status;
-    try {
-        // Comes back only when start-up failed and the launcher could not
-        // be started; the run is then over as the game's would be.
-        run_program(edges);
-        status = finish_failed_startup(run);
-    } catch (const ScriptUsedUp&) {
-        status = finish_run(run);
-    }
+    // A failed start-up that could not hand over to the launcher also comes
+    // back, with 1: the run is then over as the game's would be.
+    int status = run_program(edges) == 0 ? finish_run(run) : finish_failed_startup(run);
     if (recording && !finish_recording(record))
         status = 1;
     return status;

@@ -70,8 +70,11 @@ void replay_poll(uint8_t buttons[BTN_COUNT])
         ++run.stretch;
         run.used_of_stretch = 0;
     }
-    if (run.stretch >= run.script.size())
-        throw ScriptUsedUp{};
+    if (run.stretch >= run.script.size()) {
+        run.used_up = true;
+        std::fill(buttons, buttons + BTN_COUNT, uint8_t(0));
+        return;
+    }
     uint32_t held = run.script[run.stretch].buttons;
     ++run.used_of_stretch;
     ++run.polls;
@@ -106,12 +109,19 @@ void replay_trace(const TraceEvent& event)
     std::fflush(run.trace);
 }
 
+// The run ends at the poll that finds the script used up.
+bool replay_stopped()
+{
+    return active_session->used_up;
+}
+
 const PlatformEdges REPLAY_EDGES = {
     replay_poll,
     nullptr, // pauses are traced, not waited
     nullptr,
     replay_frame_flipped,
     replay_trace,
+    replay_stopped,
 };
 
 } // namespace

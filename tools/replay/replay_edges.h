@@ -23,21 +23,19 @@ struct ReplaySession {
     std::vector<ReplayShot> end_shots;
     uint64_t frames = 0;
     uint64_t polls = 0;
+    bool used_up = false; // a poll found the script used up: the run stops
     bool output_failed = false;
     bool paced = false;
     PacedRun pacing;
 };
 
-// Thrown by the poll edge when the script is used up. The game's loops
-// never end by themselves; this unwinds them to velo-replay's main.
-struct ScriptUsedUp {};
-
 // Takes the shots of `shots` into the run, ordered for the frames.
 void plan_shots(ReplaySession& run, const std::vector<ReplayShot>& shots);
 // The edge table, bound to this run for the rest of the process.
 const PlatformEdges& replay_edges(ReplaySession& run);
-// Ends a run whose script was used up: the end record, the end shots, the
-// trace closed and the devices shut down. Returns the exit status.
+// Ends a run the edges stopped (its script used up, or a live session's
+// window closed): the end record, the end shots, the trace closed and the
+// devices shut down. Returns the exit status.
 int finish_run(ReplaySession& run);
 // Ends a run that came back from start-up (it failed): reports what was not
 // done and flushes the trace. Returns the exit status, 1.

@@ -32,8 +32,3 @@ void finish_window_after_video()
 {
     keep_scaling_whole();
 }
-
-void filter_events(int (*filter)(const SDL_Event* event))
-{
-    SDL_SetEventFilter(filter);
-}

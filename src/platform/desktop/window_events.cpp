@@ -36,19 +36,19 @@ bool focus_gained(const SDL_ActiveEvent& active)
 // The game's thread stays here, so nothing of the game moves: no poll, no
 // random draw, no frame. The mixer holds the music and effects where they
 // are. A pause that losing focus began ends when focus comes back; one
-// begun by a key ends by a key. A close left to the program ends it at
-// once: the program can end its run only once the game moves again.
+// begun by a key ends by a key. A close or a quit signal ends it at once:
+// the program can end only once the game moves again.
 void hold_pause(bool by_focus)
 {
     SDL_PauseAudio(1);
     show_pause_overlay();
-    for (bool paused = true; paused && !close_left_to_caller();) {
+    for (bool paused = true; paused && !quit_requested();) {
         sleep_until(Clock::now() + WAIT_SLICE);
         SDL_Event event;
-        while (paused && !close_left_to_caller() && SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                end_program_cleanly();
-            if (event.type == SDL_KEYDOWN && is_full_screen_key(event.key)) {
+        while (paused && !quit_requested() && SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                note_window_closed();
+            } else if (event.type == SDL_KEYDOWN && is_full_screen_key(event.key)) {
                 toggle_full_screen();
                 refresh_pause_overlay();
             } else if (event.type == SDL_VIDEOEXPOSE) {
@@ -61,12 +61,10 @@ void hold_pause(bool by_focus)
                 paused = false;
             }
         }
-        if (quit_signalled())
-            end_program_cleanly();
     }
     hide_pause_overlay();
-    // Ended by a close, the sound stays held for the little left to run.
-    if (!close_left_to_caller())
+    // Ended by a quit, the sound stays held for the little left to run.
+    if (!quit_requested())
         SDL_PauseAudio(0);
 }
 

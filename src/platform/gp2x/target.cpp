@@ -2,16 +2,9 @@
 // no window (windowless/), and it waits on the thread.
 #include "platform/target.h"
 
-#include <SDL.h>
-
 #include <thread>
 
 void sleep_until(std::chrono::steady_clock::time_point deadline)
 {
     std::this_thread::sleep_until(deadline);
-}
-
-void filter_events(int (*filter)(const SDL_Event* event))
-{
-    SDL_SetEventFilter(filter);
 }

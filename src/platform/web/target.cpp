@@ -18,6 +18,3 @@ void sleep_until(std::chrono::steady_clock::time_point deadline)
     }
     std::this_thread::sleep_until(deadline);
 }
-
-// The page's SDL has no event filter.
-void filter_events(int (*)(const SDL_Event*)) {}
