@@ -1,6 +1,6 @@
 #!/bin/bash
 # The whole test suite of the ARM builds under qemu: armhf, arm64 and the
-# handheld build for armhf, each prepared, built and run, and both
+# GP2X build for armhf, each prepared, built and run, and both
 # architectures' sameness check against the native build. The long play is
 # shortened (VELO_LONG_PLAY_FRAMES in the presets). Prints each step's time.
 #   tools/test-cross.sh [PRESET...]    (default: armhf arm64 gp2x-armhf)
