@@ -1,5 +1,6 @@
 // The fuzz targets' committed corpora, replayed in every build: inputs that
 // once found a fault, or cover a path, keep doing so without clang.
+#include "../fuzz/pack_promises.h"
 #include "../fuzz/script_promises.h"
 #include "../fuzz/text_input.h"
 #include "scratch_files.h"
@@ -44,4 +45,12 @@ TEST(robustness_fuzz_corpus, draw_text_stays_in_bounds_on_every_corpus_input)
         const std::string bytes = read_file(f);
         draw_fuzz_text(decode_fuzz_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
+}
+
+TEST(robustness_fuzz_corpus, pack_reader_keeps_its_promises_on_every_corpus_input)
+{
+    std::vector<fs::path> files = corpus("pack");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& f : files)
+        EXPECT_EQ(broken_pack_promise(read_file(f)), "") << f.filename();
 }
