@@ -4,6 +4,7 @@
 #include "options.h"
 #include "platform/sheets.h"
 #include "live_edges.h"
+#include "pack_run.h"
 #include "recorder.h"
 #include "replay_edges.h"
 #include "script.h"
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
 
     const bool recording = !options.record_file.empty();
     static ReplaySession run;
+    // Read before --data moves away from where the tool was started.
+    static RunPack pack;
+    if (!options.pack_file.empty() && !load_run_pack(options.pack_file, pack, error)) {
+        std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+        return 2;
+    }
     if (!recording) {
         std::string text;
         if (!read_script_text(options.script, text, error)) {
@@ -63,6 +70,10 @@ int main(int argc, char** argv)
             return 2;
         }
         if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        if (!script_fits_pack(text, script_display_name(options.script), pack.sha256, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -95,10 +106,16 @@ int main(int argc, char** argv)
             return command_line_fault("cannot write " + options.trace_file + ": " +
                                       std::strerror(errno));
         std::setvbuf(run.trace, nullptr, _IOFBF, TRACE_BUFFER_BYTES);
+        if (!options.pack_file.empty())
+            std::fputs(pack_record(pack).c_str(), run.trace);
     }
 
     static Recording record;
-    if (recording && !start_recording(record, options.record_file, recording_comment(), error)) {
+    // A recording on a pack names it on a second comment line.
+    const std::string comment =
+        recording_comment() +
+        (options.pack_file.empty() ? "" : "\n" + pack_script_line(pack.sha256));
+    if (recording && !start_recording(record, options.record_file, comment, error)) {
         std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
         return 1;
     }
@@ -117,7 +134,7 @@ int main(int argc, char** argv)
     try {
         // Comes back only when start-up failed and the launcher could not
         // be started; the run is then over as the game's would be.
-        run_program(edges);
+        run_program(edges, options.pack_file.empty() ? nullptr : &pack.pack);
         status = finish_failed_startup(run);
     } catch (const ScriptUsedUp&) {
         status = finish_run(run);

@@ -51,6 +51,7 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     bool have_data = false;
     bool have_trace = false;
     bool have_record = false;
+    bool have_pack = false;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -76,7 +77,8 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             continue;
         }
         if (is_option &&
-            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record")) {
+            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
+             arg == "--pack")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -89,6 +91,13 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
                 }
                 have_data = true;
                 options.data_dir = value;
+            } else if (arg == "--pack") {
+                if (have_pack) {
+                    error = "--pack given twice";
+                    return false;
+                }
+                have_pack = true;
+                options.pack_file = value;
             } else if (arg == "--record") {
                 if (have_record) {
                     error = "--record given twice";
