@@ -8,6 +8,7 @@
 #include "recorder.h"
 #include "replay_edges.h"
 #include "script.h"
+#include "verify.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", REPLAY_USAGE);
         return 0;
     }
+    if (!options.verify_pack.empty())
+        return run_verify(options.verify_pack, options.verify_scripts, options.data_dir);
 
     const bool recording = !options.record_file.empty();
     static ReplaySession run;
