@@ -24,6 +24,8 @@ namespace {
 // What the child's trace says; the game's own events decide.
 constexpr const char* VERIFY_FRAME_PREFIX = "{\"ev\":\"frame\",";
 constexpr const char* VERIFY_CLEARED_RECORD = "{\"ev\":\"banner\",\"name\":\"PIC_LEVEL_CLEAR\"}";
+// On a pack of one level the ending follows the clear at once; either says it.
+constexpr const char* VERIFY_ENDING_RECORD = "{\"ev\":\"banner\",\"name\":\"PIC_ENDING\"}";
 constexpr const char* VERIFY_END_PREFIX = "{\"ev\":\"end\",";
 constexpr const char* VERIFY_STARTUP_FAILED = "{\"ev\":\"startup_failed\"}";
 constexpr const char* VERIFY_PACK_LINE_PREFIX = "# pack sha256 ";
@@ -32,7 +34,8 @@ constexpr size_t VERIFY_TRACE_LINE_MAX = 64 * 1024;
 // Enough of the child's standard error to quote its first line.
 constexpr size_t VERIFY_CHILD_ERROR_MAX = 1024;
 // Lines in a pack before its first level: the format line, title, author,
-// licence and level count; and in a level before its proof.
+// licence and level count; and of a level before its proof: the blank line,
+// level: and the rows.
 constexpr int VERIFY_PACK_HEAD_LINES = 5;
 constexpr int VERIFY_LEVEL_HEAD_LINES = 2 + MAP_ROWS;
 
@@ -76,11 +79,11 @@ int proof_first_line(const Pack& pack, size_t index)
     int line = VERIFY_PACK_HEAD_LINES;
     for (size_t i = 0; i < index; ++i) {
         const PackLevel& level = pack.levels[i];
-        line += 1 + VERIFY_LEVEL_HEAD_LINES;
+        line += VERIFY_LEVEL_HEAD_LINES;
         if (!level.proof.empty())
             line += 1 + int(level.proof.size());
     }
-    return line + 1 + VERIFY_LEVEL_HEAD_LINES + 2;
+    return line + VERIFY_LEVEL_HEAD_LINES + 2;
 }
 
 std::string proof_text(const PackLevel& level)
@@ -235,7 +238,7 @@ void read_child(pid_t child, int out_fd, int err_fd, Outcome& outcome)
                     outcome.end = "frame_limit";
                     stop = true;
                 }
-            } else if (line == VERIFY_CLEARED_RECORD) {
+            } else if (line == VERIFY_CLEARED_RECORD || line == VERIFY_ENDING_RECORD) {
                 outcome.cleared = true;
                 outcome.end = "cleared";
                 stop = true;
