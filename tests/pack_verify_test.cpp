@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,4 +167,32 @@ TEST(pack_verify, a_bad_pack_script_or_command_line_plays_nothing_and_says_where
         EXPECT_EQ(lines_of(v.child.err).size(), 1u) << v.child.err;
         EXPECT_NE(v.child.err.find(c.message), std::string::npos) << v.child.err;
     }
+}
+
+// The committed proofs clear their levels; the first one with a single hole
+// left undug clears nothing.
+TEST(pack_verify, the_committed_proofs_clear_their_levels_and_one_input_less_does_not)
+{
+    ScratchDir dir("velo-verify");
+    const Verified proven = verify(dir, read_file(VELO_SOURCE_DIR "/packs/velo-proven.pack"));
+    const Pack pack = [] {
+        Pack p;
+        std::string error;
+        EXPECT_TRUE(read_pack_file(VELO_SOURCE_DIR "/packs/velo-proven.pack", p, error)) << error;
+        return p;
+    }();
+    ASSERT_EQ(proven.lines.size(), pack.levels.size());
+    for (size_t i = 0; i < pack.levels.size(); ++i)
+        EXPECT_EQ(proven.lines[i]["cleared"], !pack.levels[i].proof.empty()) << i + 1;
+
+    Pack edited = pack;
+    std::vector<std::string>& proof = edited.levels[0].proof;
+    const auto dig = std::find_if(proof.begin(), proof.end(),
+                                  [](const std::string& line) { return line.rfind("B ", 0) == 0; });
+    ASSERT_NE(dig, proof.end());
+    dig->replace(0, 1, "-");
+    const Verified broken = verify(dir, write_pack(edited));
+    ASSERT_FALSE(broken.lines.empty());
+    EXPECT_EQ(broken.lines[0]["cleared"], false);
+    EXPECT_EQ(broken.child.status, 1);
 }
