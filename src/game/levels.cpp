@@ -1,7 +1,7 @@
 #include "game/levels.h"
 
 #include "platform/sheets.h"
-#include "state/level_maps.h"
+#include "state/levels_in_play.h"
 
 void load_level_map(GameState& s)
 {
@@ -13,7 +13,7 @@ void load_level_map(GameState& s)
         for (int col = 0; col < MAP_COLS; ++col) {
             uint8_t& cell = s.tile_map[cell_index(col, row)];
             if (loading)
-                cell = level_tile(s.level_index, col, row);
+                cell = tile_in_play(s, col, row);
             // Start cells are drawn with their start images before being
             // cleared, so the set-up screen shows every figure in place.
             draw_tile_cell(cell, col, row);

@@ -6,6 +6,7 @@
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "rules/holes.h"
+#include "state/levels_in_play.h"
 
 static void show_banner(const PictureRegion& banner)
 {
@@ -22,7 +23,7 @@ void on_level_cleared(GameState& s, Buttons& held)
     edge_pause(PAUSE_CLEAR_MS);
     if (stop_requested())
         return;
-    if (s.level_index == LEVEL_COUNT) {
+    if (s.level_index == levels_in_play(s)) {
         show_ending(s, held);
         return;
     }

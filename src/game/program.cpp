@@ -9,10 +9,11 @@
 
 constexpr int MUSIC_VOLUME_AT_START = 20;
 
-int run_program(const PlatformEdges& edges)
+int run_program(const PlatformEdges& edges, const Pack* pack)
 {
     platform_edges = &edges;
     static GameState state;
+    state.pack = pack;
     std::string failure;
     if (!start_platform(failure)) {
         trace({"startup_failed", {}});

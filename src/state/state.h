@@ -42,6 +42,8 @@ struct Guard {
     uint8_t climbing = 0;
 };
 
+struct Pack;
+
 struct GameState {
     uint8_t tile_map[MAP_CELLS] = {};
     uint8_t dig_timer[MAP_CELLS] = {};
@@ -65,6 +67,8 @@ struct GameState {
     int32_t lives = 0;
     int32_t music_volume = 0;
     Guard guards[GUARD_COUNT];
+    // The levels played: the six built-in ones, or a pack's (state/levels_in_play.h).
+    const Pack* pack = nullptr;
 };
 
 inline int cell_index(int col, int row) { return row * MAP_COLS + col; }

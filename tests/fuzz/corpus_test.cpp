@@ -1,5 +1,6 @@
 // The fuzz targets' committed corpora, replayed in every build: inputs that
 // once found a fault, or cover a path, keep doing so without clang.
+#include "../fuzz/pack_promises.h"
 #include "../fuzz/script_promises.h"
 #include "../fuzz/text_input.h"
 #include "scratch_files.h"
@@ -85,4 +86,12 @@ TEST(fuzz_corpus, draw_text_stays_in_bounds_on_every_corpus_input)
                 }
     }
     EXPECT_GT(drew, 0) << "no corpus input drew on the screen: the band guards nothing";
+}
+
+TEST(fuzz_corpus, pack_reader_keeps_its_promises_on_every_corpus_input)
+{
+    std::vector<fs::path> files = corpus("pack");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& f : files)
+        EXPECT_EQ(broken_pack_promise(read_file(f)), "") << f.filename();
 }

@@ -53,6 +53,12 @@ TEST(replay_command_line, options_and_shots_are_taken_in_order)
     ASSERT_TRUE(parse_command_line(3, from_stdin, options, error)) << error;
     EXPECT_EQ(options.script, "-");
     EXPECT_TRUE(options.no_trace);
+    EXPECT_TRUE(options.pack_file.empty());
+
+    const char* on_a_pack[] = {"velo-replay", "--pack", "my.pack", "run.txt"};
+    ASSERT_TRUE(parse_command_line(4, on_a_pack, options, error)) << error;
+    EXPECT_EQ(options.pack_file, "my.pack");
+    EXPECT_EQ(options.script, "run.txt");
 }
 
 TEST(replay_command_line, faults_are_refused_with_a_message)
@@ -65,6 +71,8 @@ TEST(replay_command_line, faults_are_refused_with_a_message)
         {"--trace", "t", "--no-trace", "a.txt"},
         {"--trace", "t", "--trace", "u", "a.txt"},
         {"--data", "d", "--data", "e", "a.txt"},
+        {"--pack", "p", "--pack", "q", "a.txt"},
+        {"a.txt", "--pack"},
         {"--shot", "0:a.bmp", "a.txt"},
         {"--shot", "x:a.bmp", "a.txt"},
         {"--shot", "12", "a.txt"},

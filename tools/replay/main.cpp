@@ -5,9 +5,11 @@
 #include "platform/quit.h"
 #include "platform/sheets.h"
 #include "live_edges.h"
+#include "pack_run.h"
 #include "recorder.h"
 #include "replay_edges.h"
 #include "script.h"
+#include "verify.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,9 +56,17 @@ int main(int argc, char** argv)
         std::printf("%s\n", REPLAY_USAGE);
         return 0;
     }
+    if (!options.verify_pack.empty())
+        return run_verify(options.verify_pack, options.verify_scripts, options.data_dir);
 
     const bool recording = !options.record_file.empty();
     static ReplaySession run;
+    // Read before --data moves away from where the tool was started.
+    static RunPack pack;
+    if (!options.pack_file.empty() && !load_run_pack(options.pack_file, pack, error)) {
+        std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+        return 2;
+    }
     if (!recording) {
         std::string text;
         if (!read_script_text(options.script, text, error)) {
@@ -64,6 +74,10 @@ int main(int argc, char** argv)
             return 2;
         }
         if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        if (!script_fits_pack(text, script_display_name(options.script), pack.sha256, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -96,10 +110,16 @@ int main(int argc, char** argv)
             return command_line_fault("cannot write " + options.trace_file + ": " +
                                       std::strerror(errno));
         std::setvbuf(run.trace, nullptr, _IOFBF, TRACE_BUFFER_BYTES);
+        if (!options.pack_file.empty())
+            std::fputs(pack_record(pack).c_str(), run.trace);
     }
 
     static Recording record;
-    if (recording && !start_recording(record, options.record_file, recording_comment(), error)) {
+    // A recording on a pack names it on a second comment line.
+    const std::string comment =
+        recording_comment() +
+        (options.pack_file.empty() ? "" : "\n" + pack_script_line(pack.sha256));
+    if (recording && !start_recording(record, options.record_file, comment, error)) {
         std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
         return 1;
     }
@@ -119,7 +139,8 @@ int main(int argc, char** argv)
                                                  : replay_edges(run);
     // A failed start-up that could not hand over to the launcher also comes
     // back, with 1: the run is then over as the game's would be.
-    int status = run_program(edges) == 0 ? finish_run(run) : finish_failed_startup(run);
+    const Pack* played = options.pack_file.empty() ? nullptr : &pack.pack;
+    int status = run_program(edges, played) == 0 ? finish_run(run) : finish_failed_startup(run);
     if (recording && !finish_recording(record))
         status = 1;
     return status;

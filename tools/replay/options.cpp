@@ -41,6 +41,28 @@ bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
     return true;
 }
 
+// --verify plays its own runs: of the rest, only where the game's data is.
+bool check_verify(const ReplayOptions& options, std::string& error)
+{
+    const char* extra = !options.pack_file.empty()    ? "--pack (the pack is --verify's)"
+                        : !options.record_file.empty() ? "--record"
+                        : options.watch                ? "--watch"
+                        : !options.trace_file.empty()  ? "--trace"
+                        : options.no_trace             ? "--no-trace"
+                        : options.paced                ? "--paced"
+                        : !options.shots.empty()       ? "--shot" : nullptr;
+    if (extra) {
+        error = std::string("--verify takes no ") + extra;
+        return false;
+    }
+    for (const std::string& script : options.verify_scripts)
+        if (script.empty() || script == "-") {
+            error = "--verify reads its scripts from files, not '" + script + "'";
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
@@ -51,6 +73,8 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     bool have_data = false;
     bool have_trace = false;
     bool have_record = false;
+    bool have_pack = false;
+    bool have_verify = false;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -76,7 +100,8 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             continue;
         }
         if (is_option &&
-            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record")) {
+            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
+             arg == "--pack" || arg == "--verify")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -89,6 +114,20 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
                 }
                 have_data = true;
                 options.data_dir = value;
+            } else if (arg == "--pack") {
+                if (have_pack) {
+                    error = "--pack given twice";
+                    return false;
+                }
+                have_pack = true;
+                options.pack_file = value;
+            } else if (arg == "--verify") {
+                if (have_verify) {
+                    error = "--verify given twice";
+                    return false;
+                }
+                have_verify = true;
+                options.verify_pack = value;
             } else if (arg == "--record") {
                 if (have_record) {
                     error = "--record given twice";
@@ -115,15 +154,22 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             error = "unknown option '" + arg + "'";
             return false;
         }
-        if (have_script) {
-            error = "more than one script given ('" + options.script + "', '" + arg + "')";
-            return false;
-        }
-        have_script = true;
-        options.script = arg;
+        // Kept until the end: --verify, wherever it stands, takes them all.
+        options.verify_scripts.push_back(arg);
     }
     if (options.help)
         return true;
+    if (have_verify)
+        return check_verify(options, error);
+    if (options.verify_scripts.size() > 1) {
+        error = "more than one script given ('" + options.verify_scripts[0] + "', '" +
+                options.verify_scripts[1] + "')";
+        return false;
+    }
+    have_script = !options.verify_scripts.empty();
+    if (have_script)
+        options.script = options.verify_scripts[0];
+    options.verify_scripts.clear();
     if (have_trace && options.no_trace) {
         error = "--trace and --no-trace together";
         return false;

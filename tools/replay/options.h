@@ -23,13 +23,17 @@ struct ReplayOptions {
     std::vector<ReplayShot> shots;
     std::string record_file; // set: play live in a window and record to it
     bool watch = false;      // play the script in a window at the game's pace
+    std::string pack_file;   // set: play this pack's levels, not the built-in ones
+    std::string verify_pack; // set: verify this pack's levels are cleared
+    std::vector<std::string> verify_scripts; // one per level; none: the pack's proofs
 };
 
 constexpr const char* REPLAY_USAGE =
-    "usage: velo-replay [--data DIR] [--trace FILE] [--no-trace] [--paced] "
+    "usage: velo-replay [--pack FILE] [--data DIR] [--trace FILE] [--no-trace] [--paced] "
     "[--shot N:FILE]... [--shot end:FILE] SCRIPT"
-    " | --record FILE [--data DIR] [--trace FILE]"
-    " | --watch [--data DIR] SCRIPT";
+    " | --record FILE [--pack FILE] [--data DIR] [--trace FILE]"
+    " | --watch [--pack FILE] [--data DIR] SCRIPT"
+    " | --verify PACK [--data DIR] [SCRIPT...]";
 
 // On a fault, error is one line without the program's name.
 bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,

@@ -1,0 +1,53 @@
+// What read_pack promises about any input, checked by the fuzz target and
+// by the test that replays the committed corpus.
+#pragma once
+
+#include "state/pack.h"
+
+#include <cstdlib>
+#include <string>
+
+// Reads `text` as the pack "fuzz"; empty when every promise holds,
+// otherwise the one that broke.
+inline std::string broken_pack_promise(const std::string& text)
+{
+    Pack pack;
+    std::string error;
+    const bool ok = read_pack(text, "fuzz", pack, error);
+    if (ok) {
+        if (!error.empty())
+            return "an error beside success";
+        if (pack.levels.empty() || pack.levels.size() > size_t(PACK_LEVELS_MAX))
+            return "a pack of " + std::to_string(pack.levels.size()) + " levels";
+        for (const PackLevel& level : pack.levels)
+            for (const std::string& row : level.rows)
+                if (row.size() != size_t(MAP_COLS))
+                    return "a row of " + std::to_string(row.size()) + " cells";
+        // Accepted means written back byte for byte.
+        if (write_pack(pack) != text)
+            return "written back otherwise than read";
+        return "";
+    }
+    if (!pack.levels.empty() || !pack.title.empty())
+        return "a pack left behind by a fault";
+    // One line: "fuzz:LINE:COLUMN: message", naming a place in the file.
+    if (error.rfind("fuzz:", 0) != 0)
+        return "an error not starting with the pack's name";
+    if (error.find('\n') != std::string::npos)
+        return "an error of more than one line";
+    char* end = nullptr;
+    const unsigned long line = std::strtoul(error.c_str() + 5, &end, 10);
+    if (*end != ':')
+        return "an error without a column";
+    const unsigned long column = std::strtoul(end + 1, &end, 10);
+    if (std::string(end).rfind(": ", 0) != 0)
+        return "an error without its message";
+    unsigned long lines = 1;
+    for (char c : text)
+        lines += c == '\n';
+    if (line < 1 || line > lines)
+        return "an error naming line " + std::to_string(line) + " of " + std::to_string(lines);
+    if (column < 1 || (column > PACK_LINE_MAX + 1 && text.size() <= PACK_BYTES_MAX))
+        return "an error naming column " + std::to_string(column);
+    return "";
+}

@@ -1,0 +1,50 @@
+// Level packs: levels of one's own in one plain-text file (docs/pack-format.md).
+// A pack comes from a player, so it is read strictly and bounded; this
+// floor only reads and writes the text, it never opens what a pack names.
+#pragma once
+
+#include "state/state.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr const char* PACK_FORMAT_LINE = "velo-pack 1";
+// Far above a hundred levels that each carry a long proof; small enough to
+// read whole on the handheld.
+constexpr size_t PACK_BYTES_MAX = 2 * 1024 * 1024;
+// The set-up screen shows the level figure in three digits.
+constexpr int PACK_LEVELS_MAX = 100;
+// Bytes in one line, its LF left out.
+constexpr size_t PACK_LINE_MAX = 200;
+// Bytes in a title, an author, a licence or a level's name.
+constexpr size_t PACK_FIELD_MAX = 80;
+// Lines in one level's proof.
+constexpr int PACK_PROOF_LINES_MAX = 20000;
+
+struct PackLevel {
+    std::string name;
+    // 30 rows of 30 cells, in the characters of the built-in maps.
+    std::array<std::string, MAP_ROWS> rows;
+    // The input script of a run that clears the level, line by line, each
+    // without its LF; empty when the level carries none.
+    std::vector<std::string> proof;
+};
+
+struct Pack {
+    std::string title;
+    std::string author;
+    std::string licence;
+    std::vector<PackLevel> levels;
+};
+
+// Reads a whole pack from its bytes. On a fault returns false with error
+// one line, "NAME:LINE:COLUMN: what is wrong" (both counted from 1, columns
+// in bytes), and pack holds nothing to play.
+bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error);
+// Reads the pack file at path, never more than PACK_BYTES_MAX + 1 bytes of
+// it; the messages name the file as given.
+bool read_pack_file(const std::string& path, Pack& pack, std::string& error);
+// The pack as its file: the same bytes it was read from.
+std::string write_pack(const Pack& pack);
