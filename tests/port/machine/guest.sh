@@ -39,7 +39,12 @@ while read -r name arch; do
     (cd /roms/ports && exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=linux DEVICE_ARCH="$arch" \
         ${legacy:+"$legacy"} $personality bash "$script" > "$m/$name.out" 2>&1) &
     game=$!
-    wait_for "$m/seen-$name" 900 || note "$name: the host never saw it"
+    n=0
+    while [ ! -e "$m/seen-$name" ] && [ "$n" -lt 9000 ]; do
+        kill -0 "$game" 2>/dev/null || { note "gone $name"; break; }
+        sleep 0.1
+        n=$(( n + 1 ))
+    done
     note "quit $name"
     touch "$m/quit"
     wait "$game"

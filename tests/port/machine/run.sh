@@ -89,7 +89,8 @@ wait_for_screen() {   # scale part|'' picture...
     # Emulated llvmpipe draws the first frames slowly: minutes on a busy machine.
     deadline=$(( $(now_ms) + 600000 )) seen=
     echo "no screen" > "$scratch/fault"
-    while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null; do
+    while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
+        ! grep -q "gone $name\$" "$roms/.machine/events"; do
         if grab && python3 "$top/tests/port/match-screen.py" ${part:+--part "$part"} "$scratch/screen.ppm" \
             "$scale" "$@" > "$scratch/fault"; then
             seen=1
@@ -112,10 +113,11 @@ wait_for_event() {   # pattern seconds
 
 # A screen's check: the title (or, for a pad run, the panel after Start).
 check_screen() {   # name arch screen sdl
-    local name=$1 arch=$2 screen=$3 sdl=$4 w h scale left top label shot
+    name=$1
+    local arch=$2 screen=$3 sdl=$4 w h scale left up label shot
     w=${screen%x*} h=${screen#*x}
     scale=$(( w / 320 < h / 240 ? w / 320 : h / 240 ))
-    left=$(( (w - 320 * scale) / 2 )) top=$(( (h - 240 * scale) / 2 ))
+    left=$(( (w - 320 * scale) / 2 )) up=$(( (h - 240 * scale) / 2 ))
     label="SDL $sdl, $arch $screen"
     shot="${shots:+$shots/machine-$sdl-$arch-$screen-$name}"
     if ! wait_for_event "start $name " 600; then
@@ -125,10 +127,10 @@ check_screen() {   # name arch screen sdl
     started=$(now_ms)
     wait_for_screen "$scale" "" "$scratch/ref/"*.ppm
     if [ -n "$seen" ]; then
-        echo "$label: the title at ${scale}x from ($left,$top), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
+        echo "$label: the title at ${scale}x from ($left,$up), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
         [ -n "$shot" ] && cp "$scratch/seen.png" "$shot.png"
     else
-        fail "$label: no screen showed the title at ${scale}x from ($left,$top) in time: $(cat "$scratch/fault")"
+        fail "$label: no screen showed the title at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
         [ -n "$shot" ] && [ -f "$scratch/screen.png" ] && cp "$scratch/screen.png" "$shot-wrong.png"
     fi
     if [ "${name#pad}" != "$name" ] && [ -n "$seen" ]; then

@@ -72,8 +72,8 @@ if [ "$(cat "$out/.velo-machine" 2>/dev/null)" != "$machine_version" ]; then
         libgl1-mesa-dri libglapi-mesa libasound2 libdrm2)
     wanted=()
     for arch in arm64 armhf; do wanted+=("${firmware[@]/%/:$arch}"); done
-    libs=$(with_needs "${wanted[@]}" udev:arm64 bash:arm64 | grep -Ev '^(libgl1|libglx)')
-    unpack "$out/root" $libs libasound2-data:arm64 udev:arm64 bash:arm64 busybox-static:arm64
+    libs=$(with_needs "${wanted[@]}" udev:arm64 bash:arm64 | grep -Ev '^(libgl1|libglx[^:]*):')
+    unpack "$out/root" $libs libasound2-data udev:arm64 bash:arm64 busybox-static:arm64
 
     # busybox stands in for everything else a system has.
     for applet in $(qemu-aarch64-static "$out/root/bin/busybox" --list-full); do
@@ -93,7 +93,7 @@ if [ "$(cat "$out/.velo-machine" 2>/dev/null)" != "$machine_version" ]; then
     mkdir -p "$initrd/bin" "$initrd/modules"
     cp "$out/root/bin/busybox" "$initrd/bin/busybox"
     : > "$initrd/modules/order"
-    modprobe -d "$out/root" -S "$version" --show-depends virtio_pci 9pnet_virtio 9p |
+    for m in virtio_pci 9pnet_virtio 9p; do modprobe -d "$out/root" -S "$version" --show-depends "$m"; done |
         awk '$1 == "insmod" { print $2 }' | while read -r ko; do
             name=$(basename "$ko")
             [ -f "$initrd/modules/$name" ] && continue
@@ -123,7 +123,7 @@ if [ "$(cat "$out/sdl-current/.velo-sdl" 2>/dev/null)" != "$sdl_version" ]; then
     rm -rf "$sid" "$root/velo/sdl-src"
     mkdir -p "$sid/lists/partial" "$sid/cache/archives/partial" "$root/velo/sdl-src"
     touch "$sid/status"
-    printf 'deb-src %s sid main\n' "$mirror" > "$sid/sources.list"
+    printf 'deb-src %s %s main\n' "$mirror" sid "$mirror" trixie > "$sid/sources.list"
     sid_apt() {
         local tool=$1
         shift
@@ -132,8 +132,14 @@ if [ "$(cat "$out/sdl-current/.velo-sdl" 2>/dev/null)" != "$sdl_version" ]; then
             -o "Dir::Cache=$sid/cache" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
     }
     sid_apt apt-get update -qq
-    (cd "$root/velo/sdl-src" && sid_apt apt-get source -qq libsdl2 >/dev/null 2>&1) ||
-        { echo "cannot fetch libsdl2's source" >&2; exit 1; }
+    # The archive's lists may name a newest version whose files are not
+    # served yet: the newest that can be fetched.
+    fetched=
+    for v in $(sid_apt apt-cache showsrc libsdl2 | sed -n 's/^Version: //p' | sort -rV); do
+        (cd "$root/velo/sdl-src" && sid_apt apt-get source -qq "libsdl2=$v" >/dev/null 2>&1) && { fetched=$v; break; }
+        rm -rf "$root/velo/sdl-src"/*
+    done
+    [ -n "$fetched" ] || { echo "cannot fetch libsdl2's source" >&2; exit 1; }
     src=$(find "$root/velo/sdl-src" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
     rm -rf "$out/sdl-current"
     for arch in arm64 armhf; do
