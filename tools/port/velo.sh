@@ -16,5 +16,10 @@ game="$here/velo"
 LD_LIBRARY_PATH="$game/$arch/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export LD_LIBRARY_PATH
 [ -n "${SDL_GAMECONTROLLERCONFIG-}" ] && export SDL_GAMECONTROLLERCONFIG
+# Through KMSDRM, SDL 2 from 2.0.16 on makes a GLES context yet picks its
+# desktop OpenGL renderer for it, and the screen stays black. Where there
+# is no GLES 2 renderer, SDL falls back to the others.
+SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-opengles2}
+export SDL_RENDER_DRIVER
 cd "$game" || exit 1
 exec "./$arch/velo"

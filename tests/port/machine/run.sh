@@ -22,7 +22,8 @@
 # has it, then the newest SDL 2 built by make.sh in its place.
 #
 #   tests/port/machine/run.sh FOLDER VELO_REPLAY SHOTS_DIR|'' [firmware|current...] [WxH...]
-# (both SDLs; 640x480, 720x720, 480x320 and 1280x720 unless named)
+# (both SDLs; 640x480, 720x720, 480x320 and 1280x720 unless named). A
+# screen not seen in VELO_MACHINE_SCREEN_SECONDS (600) fails.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../../.." && pwd)"
@@ -87,7 +88,7 @@ wait_for_screen() {   # scale part|'' picture...
     local scale=$1 part=$2 deadline
     shift 2
     # Emulated llvmpipe draws the first frames slowly: minutes on a busy machine.
-    deadline=$(( $(now_ms) + 600000 )) seen=
+    deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-600} * 1000 )) seen=
     echo "no screen" > "$scratch/fault"
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
         ! grep -q "gone $name\$" "$roms/.machine/events"; do
