@@ -33,6 +33,11 @@ game_arch() {
     esac
 }
 
+# Through KMSDRM, SDL 2 from 2.0.16 on makes a GLES context yet picks its
+# desktop OpenGL renderer for it, and the screen stays black. Where there
+# is no GLES 2 renderer, SDL falls back to the others.
+export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-opengles2}"
+
 if [ -z "$controlfolder" ]; then
     arch=$(game_arch) || exit 1
     game="$here/velo"
