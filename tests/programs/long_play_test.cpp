@@ -1,7 +1,7 @@
 // Long play: random but realistic input scripts run through velo-replay,
 // with the game's promises checked after every frame and every script run
 // twice for an identical trace. CI runs a short form; set
-// VELO_LONG_PLAY_FRAMES for a longer one (see the README).
+// VELO_LONG_PLAY_FRAMES for a longer one (see docs/contributing.md).
 #include "child_process.h"
 #include "game/audio.h"
 #include "game/frame_loop.h"
