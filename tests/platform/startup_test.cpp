@@ -128,7 +128,7 @@ TEST(platform_startup, failure_path_names_each_missing_data_file_on_its_own_line
 // With no display SDL falls back to a driver that shows nothing; the game
 // must say so and stop, not play on unseen. A driver the player names is
 // theirs (every other test names dummy), so only an unnamed one counts.
-TEST(startup, a_game_with_no_display_to_show_on_says_so_in_one_line_and_exits_1)
+TEST(platform_startup, a_game_with_no_display_to_show_on_says_so_in_one_line_and_exits_1)
 {
     if (real_launcher_present())
         GTEST_SKIP() << "a real launcher would be started";
