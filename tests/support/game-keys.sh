@@ -16,7 +16,11 @@ launch_game() {   # game scratch [NAME=VALUE...]
     local game=$1 dir=$2
     shift 2
     [ -e "$dir/velodat" ] || ln -s "$root/velodat" "$dir/velodat"
-    ( cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$@" "$game" 2>"$dir/stderr" ) &
+    # Closed, the game returns through main, and the leak check then meets
+    # a few allocations of the X libraries SDL has unloaded again, which it
+    # cannot even name; the headless tests keep the check.
+    ( cd "$dir" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+        "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" "$game" 2>"$dir/stderr" ) &
     game_pid=$!
     game_win=$(game_window "$game_pid")
 }

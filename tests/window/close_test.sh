@@ -90,8 +90,9 @@ for stage_count in "$@"; do
         way=${ways[$(( (runs + RANDOM) % 4 ))]}
         runs=$((runs + 1))
         rm -f "$scratch"/core* "$scratch/stderr"
+        # The leak check is left out as launch_game leaves it out.
         ( cd "$scratch" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-            exec "$game" 2>"$scratch/stderr" ) &
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$game" 2>"$scratch/stderr" ) &
         pid=$!
         if ! window=$(game_window "$pid"); then
             echo "FAIL $stage: no window"; failures=$((failures + 1)); kill -9 "$pid"; wait "$pid"; continue
