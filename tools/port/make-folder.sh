@@ -21,7 +21,7 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 # builds in the root stay incremental.
 rm -rf "$root/velo/game-src"
 mkdir -p "$root/velo/game-src"
-tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/assetgen dist bench/floor.cpp tests/preload |
+tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/packs tools/assetgen dist bench/floor.cpp tests/preload |
     tar -C "$root/velo/game-src" -xf -
 
 rm -rf "$out"
