@@ -56,7 +56,7 @@ std::string sha256_hex(const std::string& bytes)
         sha256_block(h, reinterpret_cast<const unsigned char*>(bytes.data()) + i);
     // The tail, a 1 bit, zeros, and the length in bits: one or two blocks.
     unsigned char tail[128] = {};
-    const size_t rest = bytes.size() - whole;
+    const size_t rest = bytes.size() % 64;
     for (size_t i = 0; i < rest; ++i)
         tail[i] = static_cast<unsigned char>(bytes[whole + i]);
     tail[rest] = 0x80;
