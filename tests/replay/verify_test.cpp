@@ -178,8 +178,8 @@ TEST(replay_verify, a_bad_pack_script_or_command_line_plays_nothing_and_says_whe
     }
 }
 
-// The committed proofs clear their levels; the first one with a single hole
-// left undug clears nothing.
+// The committed proofs clear their levels; each with its first dig left
+// out clears nothing.
 TEST(replay_verify, the_committed_proofs_clear_their_levels_and_one_input_less_does_not)
 {
     SKIP_WHERE_RUNS_CANNOT_BE_STARTED();
@@ -195,14 +195,21 @@ TEST(replay_verify, the_committed_proofs_clear_their_levels_and_one_input_less_d
     for (size_t i = 0; i < pack.levels.size(); ++i)
         EXPECT_EQ(proven.lines[i]["cleared"], !pack.levels[i].proof.empty()) << i + 1;
 
-    Pack edited = pack;
-    std::vector<std::string>& proof = edited.levels[0].proof;
-    const auto dig = std::find_if(proof.begin(), proof.end(),
-                                  [](const std::string& line) { return line.rfind("B ", 0) == 0; });
-    ASSERT_NE(dig, proof.end());
-    dig->replace(0, 1, "-");
-    const Verified broken = verify(dir, write_pack(edited));
-    ASSERT_FALSE(broken.lines.empty());
-    EXPECT_EQ(broken.lines[0]["cleared"], false);
-    EXPECT_EQ(broken.child.status, 1);
+    const auto is_dig = [](const std::string& line) {
+        return (line[0] == 'A' || line[0] == 'B') && (line.size() == 1 || line[1] == ' ');
+    };
+    for (size_t level = 0; level < pack.levels.size(); ++level) {
+        if (pack.levels[level].proof.empty())
+            continue;
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        Pack edited = pack;
+        std::vector<std::string>& proof = edited.levels[level].proof;
+        const auto dig = std::find_if(proof.begin(), proof.end(), is_dig);
+        ASSERT_NE(dig, proof.end());
+        dig->replace(0, 1, "-");
+        const Verified broken = verify(dir, write_pack(edited));
+        ASSERT_EQ(broken.lines.size(), pack.levels.size());
+        EXPECT_EQ(broken.lines[level]["cleared"], false);
+        EXPECT_EQ(broken.child.status, 1);
+    }
 }
