@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # Finds a proof for a one-level pack: plans guard-blind paths to the gold from the trace's last frame and keeps the first the real replay shows safe. Usage: proof-search.py VELO-REPLAY ONE.PACK OUT.txt [PREFIX.txt]
+import atexit
 import json
 import os
 import resource
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -126,6 +128,7 @@ class Replayer:
     def __init__(self, replay, pack):
         self.replay, self.pack = replay, pack
         self.dir = tempfile.mkdtemp(prefix="proof-search-")
+        atexit.register(shutil.rmtree, self.dir, True)
         self.runs = 0
         self.best = COLS * ROWS
         self.partial = None

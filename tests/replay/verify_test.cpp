@@ -192,8 +192,12 @@ TEST(replay_verify, the_committed_proofs_clear_their_levels_and_one_input_less_d
         return p;
     }();
     ASSERT_EQ(proven.lines.size(), pack.levels.size());
-    for (size_t i = 0; i < pack.levels.size(); ++i)
+    bool all_proven = true;
+    for (size_t i = 0; i < pack.levels.size(); ++i) {
         EXPECT_EQ(proven.lines[i]["cleared"], !pack.levels[i].proof.empty()) << i + 1;
+        all_proven = all_proven && !pack.levels[i].proof.empty();
+    }
+    EXPECT_EQ(proven.child.status, all_proven ? 0 : 1);
 
     const auto is_dig = [](const std::string& line) {
         return (line[0] == 'A' || line[0] == 'B') && (line.size() == 1 || line[1] == ' ');
