@@ -21,7 +21,9 @@ add_library(velogame STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
 target_include_directories(velogame PUBLIC src)
 target_compile_options(velogame PUBLIC -O2)
 
-add_executable(velo src/main.cpp)
+# The page's own calls (web/page.cpp): the pack reader and runs of the game
+# on a pack, for the editor page beside the game's.
+add_executable(velo src/main.cpp web/page.cpp)
 target_link_libraries(velo PRIVATE velogame)
 set_target_properties(velo PROPERTIES
   SUFFIX .js
@@ -32,9 +34,12 @@ target_link_options(velo PRIVATE ${VELO_WEB_LINK_OPTIONS}
   -sASYNCIFY=1
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=['callMain']"
+  "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','UTF8ToString']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/velodat@velodat")
-configure_file(web/index.html ${CMAKE_BINARY_DIR}/web/index.html COPYONLY)
+foreach(page index.html editor.html editor.js editor.css)
+  configure_file(web/${page} ${CMAKE_BINARY_DIR}/web/${page} COPYONLY)
+endforeach()
 
 # velo-replay for node, reading and writing the real file system.
 file(GLOB VELO_REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)

@@ -20,6 +20,8 @@ var LibraryVeloWeb = {
     heldKeys: {},
     boundKeys: {},
     canvasImage: null,
+    listening: false,
+    playing: false,
 
     // The pads the current poll reads, listed afresh by each poll.
     padList: [],
@@ -245,16 +247,19 @@ var LibraryVeloWeb = {
   // Keys and pads are watched from start-up; a key held when the page
   // loses focus would never see its release, so nothing stays held past that.
   SDL_Init: function(flags) {
-    if (typeof window == 'undefined') return 0;
+    VELO.playing = true;
+    // The editor page starts the game again for every play.
+    if (typeof window == 'undefined' || VELO.listening) return 0;
+    VELO.listening = true;
     var keys = VELO.heldKeys;
     window.addEventListener('keydown', function(event) {
-      if (VELO.boundKeys[event.code]) {
+      if (VELO.playing && VELO.boundKeys[event.code]) {
         keys[event.code] = true;
         event.preventDefault();
       }
     });
     window.addEventListener('keyup', function(event) {
-      if (VELO.boundKeys[event.code]) {
+      if (VELO.playing && VELO.boundKeys[event.code]) {
         delete keys[event.code];
         event.preventDefault();
       }
@@ -312,7 +317,11 @@ var LibraryVeloWeb = {
     if (hooks && hooks.polled) hooks.polled(HEAPU8.slice(buttons, buttons + count));
   },
 
-  SDL_Quit: function() {},
+  // Between plays the editor page has the keys to itself.
+  SDL_Quit: function() {
+    VELO.playing = false;
+    for (var code in VELO.heldKeys) delete VELO.heldKeys[code];
+  },
   // The page's screen is its canvas, with nothing to give back.
   SDL_QuitSubSystem: function(flags) {},
 

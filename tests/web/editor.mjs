@@ -1,0 +1,250 @@
+// The editor page in headless chromium, driven as a player would: a small
+// level painted with the mouse, a fault seen at its cell and gone, undo and
+// redo, a test play with a scripted pad until the level is cleared, the
+// pack saved and shared as a link, the link opened in a fresh page and
+// played. The saved pack must pass the native velo-replay --verify, and its
+// proof must give node's web build the native trace byte for byte.
+//
+//   node tests/web/editor.mjs WEB_FOLDER NATIVE_VELO_REPLAY WEB_VELO_REPLAY_JS OUT_FOLDER
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { openPage, waitFor } from './page-support.mjs';
+import { NODE_FLAGS } from './web-support.mjs';
+
+const [webFolder, nativeReplay, webReplay, outFolder] = process.argv.slice(2);
+if (!outFolder) {
+  console.error('usage: editor.mjs WEB_FOLDER NATIVE_VELO_REPLAY WEB_VELO_REPLAY_JS OUT_FOLDER');
+  process.exit(2);
+}
+const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+fs.mkdirSync(outFolder, { recursive: true });
+const CELL_PX = 16;
+// The run the pad plays: walk right to the gold beside the start.
+const PAD_SCRIPT = Array(300).fill('RIGHT');
+
+const table = [];
+let passed = 0, failed = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  table.push(`| ${what.replace(/\|/g, '/')} | ${ok ? 'ok' : 'FAIL'} |`);
+  if (ok) passed++; else failed++;
+  return ok;
+}
+
+// Runs in the page before its own scripts: a pad whose buttons follow a
+// script, one line a poll, from when the test starts it; and the game's
+// events as the page hears them.
+function installPad() {
+  const test = { script: [], at: -1, events: [] };
+  window.veloEditorTest = test;
+  const STANDARD = { A: 0, B: 1, L: 4, R: 5, SELECT: 8, START: 9, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
+  const pad = () => {
+    const held = test.at >= 0 && test.at < test.script.length ? test.script[test.at].split(' ') : [];
+    return { index: 0, id: 'scripted pad', connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, (_, i) => {
+        const pressed = held.some((name) => STANDARD[name] === i);
+        return { pressed, touched: pressed, value: pressed ? 1 : 0 };
+      }) };
+  };
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [pad()] });
+  window.veloTestHooks = {
+    polled() { if (test.at >= 0) test.at++; },
+    played(what, name, frame) { test.events.push({ what, name, frame }); },
+  };
+}
+
+const { page, context, url, problems, close } = await openPage(webFolder, [installPad]);
+const editorUrl = `${url}editor.html`;
+
+async function cellClick(col, row, options = {}) {
+  const box = await page.locator('#map').boundingBox();
+  await page.mouse.click(box.x + col * CELL_PX + CELL_PX / 2, box.y + row * CELL_PX + CELL_PX / 2, options);
+}
+
+async function drag(fromCol, toCol, row) {
+  const box = await page.locator('#map').boundingBox();
+  const y = box.y + row * CELL_PX + CELL_PX / 2;
+  await page.mouse.move(box.x + fromCol * CELL_PX + CELL_PX / 2, y);
+  await page.mouse.down();
+  for (let col = fromCol; col <= toCol; col++) await page.mouse.move(box.x + col * CELL_PX + CELL_PX / 2, y);
+  await page.mouse.up();
+}
+
+const fault = () => page.textContent('#fault');
+
+function runNative(args) {
+  return spawnSync(nativeReplay, ['--data', source, ...args], { encoding: 'utf8' });
+}
+
+// The pad at rest, and the events so far forgotten.
+const resetPad = (p) => p.evaluate(() => { window.veloEditorTest.at = -1; window.veloEditorTest.events = []; });
+
+// The pad plays its script from the next poll; returns once `event` came.
+async function padPlays(p, script, banner, ms) {
+  await p.evaluate((s) => { window.veloEditorTest.script = s; window.veloEditorTest.at = 0; window.veloEditorTest.events = []; }, script);
+  await waitFor(p, `the ${banner} banner`, (b) => window.veloEditorTest.events.some((e) => e.name === b), ms, banner);
+}
+
+try {
+  await page.goto(editorUrl);
+  await waitFor(page, 'the editor to be ready', () => document.getElementById('status').textContent === 'ready', 60000);
+  check(await page.isVisible('#editor'), 'the editor opens with an empty level');
+
+  // The level: a stone floor, the player beside one piece of gold, three
+  // guards shut in a stone box at the top right.
+  await drag(0, 29, 29);
+  await page.keyboard.press('s');
+  await drag(26, 29, 1);
+  await cellClick(26, 0);
+  check((await fault()).includes('no player start'), `a level without a player start says so: "${await fault()}"`);
+  await page.keyboard.press('p');
+  await cellClick(1, 28);
+  await page.keyboard.press('g');
+  await cellClick(3, 28);
+  await page.keyboard.press('u');
+  for (const col of [27, 28, 29]) await cellClick(col, 0);
+  check(await fault() === '', 'painted with the mouse and the keys, the level reads without a fault');
+  await page.screenshot({ path: path.join(outFolder, 'editor.png') });
+
+  // A second player start is a fault at its own cell; undo takes it away,
+  // redo brings it back.
+  await page.keyboard.press('p');
+  await cellClick(5, 28);
+  const second = await fault();
+  check(second.startsWith('column 6, row 29: a second player start'), `a second player start is named at its cell: "${second}"`);
+  check(await page.isDisabled('#test-play'), 'a level with a fault cannot be test-played');
+  await page.screenshot({ path: path.join(outFolder, 'editor-fault.png') });
+  await page.click('#share-link');
+  check((await page.textContent('#status')).startsWith('not shared: level 1'), `nor shared: "${await page.textContent('#status')}"`);
+  await page.keyboard.press('Control+z');
+  check(await fault() === '', 'undo takes the second start and its fault away');
+  await page.keyboard.press('Control+y');
+  check(await fault() === second, 'redo brings them back');
+  await page.click('#undo');
+  check(await fault() === '' && !(await page.isDisabled('#test-play')), 'undo again: the level can be test-played');
+  check((await page.textContent('#level-list')).includes('unproven'), 'the level is marked unproven');
+
+  // Test play: the game's set-up screen, then the pad clears the level.
+  await page.keyboard.press('t');
+  await waitFor(page, 'the set-up screen', () => window.veloEditorTest.events.some((e) => e.what === 'setup'), 30000);
+  check(await page.isVisible('#game') && !(await page.isVisible('#editor')), 'T starts a test play at the level\'s set-up screen');
+  await padPlays(page, PAD_SCRIPT, 'PIC_LEVEL_CLEAR', 60000);
+  await page.screenshot({ path: path.join(outFolder, 'test-play.png') });
+  const clearFrame = (await page.evaluate(() => window.veloEditorTest.events)).find((e) => e.name === 'PIC_LEVEL_CLEAR').frame;
+  await waitFor(page, 'the editor after the clear', () => !document.getElementById('editor').hidden, 30000);
+  check((await page.textContent('#status')).startsWith('level cleared'), `a clearing test play returns to editing: "${await page.textContent('#status')}"`);
+  check((await page.textContent('#level-list')).includes('proven') && !(await page.textContent('#level-list')).includes('unproven'), 'the level is marked proven');
+
+  // Changing the level makes its proof out of date; undo makes it current.
+  await page.keyboard.press('b');
+  await cellClick(10, 10);
+  check((await page.textContent('#level-list')).includes('proof out of date'), 'a change marks the proof out of date');
+  await page.keyboard.press('Control+z');
+  check(!(await page.textContent('#level-list')).includes('out of date'), 'undoing the change makes the proof current again');
+
+  // Leaving a test play early keeps no proof and returns to editing.
+  await resetPad(page);
+  await page.keyboard.press('t');
+  await waitFor(page, 'the second set-up screen', () => window.veloEditorTest.events.some((e) => e.what === 'setup'), 30000);
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the editor after Esc', () => !document.getElementById('editor').hidden, 30000);
+  check((await page.textContent('#status')).includes('no proof kept') && (await page.textContent('#level-list')).includes('proven'),
+    'Esc leaves a test play for the editor, the earlier proof kept');
+
+  // Saved: the native programs' file, with its proof.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-file')]);
+  const saved = path.join(outFolder, 'made-in-the-page.pack');
+  await download.saveAs(saved);
+  const verify = runNative(['--verify', saved]);
+  const verdict = verify.stdout.trim() ? JSON.parse(verify.stdout.trim().split('\n')[0]) : {};
+  check(verify.status === 0 && verdict.cleared === true, `the saved pack passes native velo-replay --verify: ${verify.stdout.trim()}`);
+  check(verdict.frames === clearFrame, `the page cleared it at frame ${clearFrame}, natively frame ${verdict.frames}`);
+
+  // Its proof, played natively and by the web build in node: one trace.
+  const text = fs.readFileSync(saved, 'utf8');
+  const proofAt = text.indexOf('\nproof: ');
+  const proof = text.slice(text.indexOf('\n', proofAt + 1) + 1);
+  const proofFile = path.join(outFolder, 'proof.txt');
+  fs.writeFileSync(proofFile, proof);
+  const nativeTrace = path.join(outFolder, 'proof-native.jsonl'), nodeTrace = path.join(outFolder, 'proof-node.jsonl');
+  const native = runNative(['--pack', saved, '--trace', nativeTrace, proofFile]);
+  const node = spawnSync(process.execPath, [...NODE_FLAGS, webReplay, '--data', source, '--pack', saved, '--trace', nodeTrace, proofFile], { encoding: 'utf8' });
+  const same = native.status === 0 && node.status === 0 && fs.readFileSync(nativeTrace).equals(fs.readFileSync(nodeTrace));
+  check(same, `the proof's trace natively and in the web build are byte for byte one (${fs.statSync(nativeTrace).size} bytes)`);
+  check(proof.split('\n')[1] === 'START' && proof.includes('RIGHT'), 'the proof is the run: START from the page, then the pad');
+
+  // Shared as a link, opened in a fresh page, played.
+  await page.click('#share-link');
+  const link = await page.inputValue('#share-url');
+  check(link.startsWith(`${editorUrl}#pack=`) && (await page.textContent('#share-note')).includes('proven: every level'),
+    `the link (${link.length} characters) is proven`);
+  const fresh = await context.newPage();
+  await fresh.addInitScript(installPad);
+  await fresh.goto(link);
+  await waitFor(fresh, 'the shared pack', () => !document.getElementById('shared').hidden && !document.getElementById('shared-play').disabled, 60000);
+  check((await fresh.textContent('#shared-title')) === 'My levels' && (await fresh.textContent('#shared-proven')).startsWith('proven'),
+    'the link opens the pack with its title, proven');
+  await fresh.screenshot({ path: path.join(outFolder, 'opened-link.png') });
+  await fresh.click('#shared-play');
+  await padPlays(fresh, ['START', ...PAD_SCRIPT], 'PIC_LEVEL_CLEAR', 90000);
+  await fresh.screenshot({ path: path.join(outFolder, 'link-played.png') });
+  check(true, 'Play from the link: the pad clears the level from the title');
+  await fresh.click('#leave-play');
+  await waitFor(fresh, 'the shared pack again', () => !document.getElementById('shared').hidden, 30000);
+  await fresh.click('#shared-edit');
+  await waitFor(fresh, 'the editor', () => !document.getElementById('editor').hidden, 10000);
+  check((await fresh.textContent('#level-list')).includes('proven'), 'Edit from the link puts the pack in the editor, proof and all');
+
+  // A damaged link says what is wrong in one line.
+  const damaged = await context.newPage();
+  await damaged.goto(link.slice(0, -40) + '!!');
+  await waitFor(damaged, 'the damaged link\'s fault', () => document.getElementById('status').className === 'failed', 30000);
+  check((await damaged.textContent('#status')).startsWith('link: '), `a damaged link says so: "${await damaged.textContent('#status')}"`);
+  await damaged.close();
+
+  // Link lengths of the built-in levels with their proofs, each alone and
+  // all six, through Open and Share.
+  const proven = fs.readFileSync(path.join(source, 'packs/velo-proven.pack'), 'utf8');
+  const [head, ...levels] = proven.split('\n\nlevel: ');
+  const lengths = [];
+  for (let i = 0; i <= levels.length; i++) {
+    const one = i < levels.length ? head.replace(/levels: \d+/, 'levels: 1') + '\n\nlevel: ' + levels[i] : proven;
+    const file = path.join(outFolder, i < levels.length ? `built-in-${i + 1}.pack` : 'built-in-all.pack');
+    fs.writeFileSync(file, one);
+    await page.setInputFiles('#open-file', file);
+    await waitFor(page, 'the opened pack', (name) => document.getElementById('status').textContent === `opened ${name}`, 10000, path.basename(file));
+    await page.click('#share-link');
+    const note = await page.textContent('#share-note');
+    lengths.push({ what: i < levels.length ? `level ${i + 1} alone` : 'all six', bytes: Buffer.byteLength(one), chars: (await page.inputValue('#share-url')).length, note });
+  }
+  check(lengths.every((l) => l.note.includes('proven: every level')), 'every built-in level opens proven and shares as a link');
+  for (const l of lengths) console.log(`  link: ${l.what}: pack ${l.bytes} bytes, link ${l.chars} characters`);
+
+  // A pack whose link would be too long offers the file instead.
+  const big = [head.replace(/levels: \d+/, 'levels: 40')];
+  let seed = 7;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  for (let l = 0; l < 40; l++) {
+    const rows = Array.from({ length: 30 }, () => Array.from({ length: 30 }, () => '.1346'[Math.floor(next() * 5)]).join(''));
+    rows[0] = '7588' + '8' + rows[0].slice(5);
+    big.push(`level: Noise ${l + 1}\n${rows.join('\n')}\n`);
+  }
+  const bigFile = path.join(outFolder, 'noise.pack');
+  fs.writeFileSync(bigFile, big.join('\n'));
+  await page.setInputFiles('#open-file', bigFile);
+  await waitFor(page, 'the noise pack', () => document.getElementById('status').textContent === 'opened noise.pack', 10000);
+  const [offered] = await Promise.all([page.waitForEvent('download'), page.click('#share-link')]);
+  check((await page.textContent('#status')).includes('over the 8000') && offered.suggestedFilename().endsWith('.pack'),
+    `a link too long offers the file: "${await page.textContent('#status')}"`);
+
+  check(problems.length === 0, `no console errors${problems.length ? ': ' + problems.join('; ') : ''}`);
+} catch (error) {
+  check(false, `the editor worked: ${error.message}`);
+  await page.screenshot({ path: path.join(outFolder, 'editor-failure.png') }).catch(() => {});
+} finally {
+  await close();
+}
+fs.writeFileSync(path.join(outFolder, 'editor-table.md'), `| check | result |\n|---|---|\n${table.join('\n')}\n`);
+console.log(`editor: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,631 @@
+// The level editor: paints a pack's levels, test-plays them in the game's
+// own engine (velo.js), keeps a clearing run as the level's proof, and
+// saves or shares the pack. Every pack is read by the game's reader in
+// velo.js; nothing here reads a pack's text. Kept out of the global scope,
+// which velo.js shares, but for Module.
+'use strict';
+(() => {
+
+const COLS = 30, ROWS = 30, CELL = 8, SCALE = 2;
+// Over this many characters a link may arrive cut short: 8,000 is the
+// least that common browsers, servers and chat programs carry whole.
+const LINK_CHARS_MAX = 8000;
+// A pack file's limit (docs/pack-format.md); nothing longer is decoded.
+const PACK_BYTES_MAX = 2 * 1024 * 1024;
+// base64 of a deflated pack no bigger than the limit stays far below this.
+const FRAGMENT_CHARS_MAX = 4 * 1024 * 1024;
+const PROOF_LINES_MAX = 20000;
+
+// The cells of a map, with their character, tile-sheet cell and keys.
+const TILES = [
+  { char: '.', name: 'empty', keys: ['.', '0', 'e'] },
+  { char: '1', name: 'brick', keys: ['1', 'b'] },
+  { char: '3', name: 'ladder', keys: ['3', 'l'] },
+  { char: '4', name: 'rope', keys: ['4', 'r'] },
+  { char: '5', name: 'gold', keys: ['5', 'g'] },
+  { char: '6', name: 'stone', keys: ['6', 's'] },
+  { char: '7', name: 'player start', keys: ['7', 'p'] },
+  { char: '8', name: 'guard start', keys: ['8', 'u'] },
+];
+const tileCell = (char) => (char === '.' ? 0 : Number(char));
+
+const $ = (id) => document.getElementById(id);
+const statusLine = $('status');
+
+function say(text, failed) {
+  statusLine.textContent = text;
+  statusLine.className = failed ? 'failed' : '';
+}
+
+// ---- The pack being edited, and its history -------------------------------
+
+function emptyRows() {
+  const rows = [];
+  for (let r = 0; r < ROWS; r++) rows.push('.'.repeat(COLS));
+  return rows;
+}
+
+function newLevel(name) {
+  // A proof holds for the rows it cleared: `provenRows` is them, joined.
+  return { name, rows: emptyRows(), proof: [], provenRows: '' };
+}
+
+function newPack() {
+  return { title: 'My levels', author: 'Me', licence: 'CC0-1.0', levels: [newLevel('Level 1')], current: 0 };
+}
+
+let pack = newPack();
+let undoStack = [], redoStack = [];
+// Faults of each level, from the game's reader: {line, col, message, where}.
+let faults = [];
+
+const snapshot = () => JSON.stringify(pack);
+
+// Every change goes through here, so each can be undone.
+function change(apply) {
+  const before = snapshot();
+  apply();
+  if (snapshot() === before) return;
+  undoStack.push(before);
+  redoStack = [];
+  refresh();
+}
+
+function undo() {
+  if (!undoStack.length) return;
+  redoStack.push(snapshot());
+  pack = JSON.parse(undoStack.pop());
+  refresh();
+}
+
+function redo() {
+  if (!redoStack.length) return;
+  undoStack.push(snapshot());
+  pack = JSON.parse(redoStack.pop());
+  refresh();
+}
+
+const level = () => pack.levels[pack.current];
+const proofState = (l) => (!l.proof.length ? 'unproven' : l.provenRows === l.rows.join('\n') ? 'proven' : 'stale');
+
+// ---- The game's reader, in velo.js -----------------------------------------
+
+let engineReady = false;
+
+// The pack's text in the file format; `proofs` leaves out proofs no longer
+// current, which would not clear their level.
+function packText(p, levels, proofs) {
+  let text = `velo-pack 1\ntitle: ${p.title}\nauthor: ${p.author}\nlicence: ${p.licence}\nlevels: ${levels.length}\n`;
+  for (const l of levels) {
+    text += `\nlevel: ${l.name}\n${l.rows.join('\n')}\n`;
+    if (proofs && proofState(l) === 'proven') text += `proof: ${l.proof.length}\n${l.proof.join('\n')}\n`;
+  }
+  return text;
+}
+
+// Hands bytes to the reader; answers what velo_page_read_pack answers.
+function readPack(bytes, name) {
+  const at = Module._malloc(Math.max(1, bytes.length));
+  Module.HEAPU8.set(bytes, at);
+  try {
+    return JSON.parse(Module.ccall('velo_page_read_pack', 'string', ['number', 'number', 'string'], [at, bytes.length, name]));
+  } finally {
+    Module._free(at);
+  }
+}
+
+const encode = (text) => new TextEncoder().encode(text);
+
+// Where a reader's fault lies in a pack of one level: its field, its name,
+// a cell of its map, or the level as a whole.
+function placeFault(error) {
+  const m = /^[^:]*:(\d+):(\d+): (.*)$/.exec(error);
+  if (!m) return { where: 'level', message: error };
+  const line = Number(m[1]), col = Number(m[2]), message = m[3];
+  if (line >= 2 && line <= 4) return { where: ['title', 'author', 'licence'][line - 2], message };
+  if (line >= 8 && line < 8 + ROWS) return { where: 'cell', col: Math.min(col, COLS) - 1, row: line - 8, message };
+  if (line === 7 && !/^level \d+ /.test(message)) return { where: 'name', message };
+  return { where: 'level', message };
+}
+
+function checkLevels() {
+  if (!engineReady) return;
+  faults = pack.levels.map((l) => {
+    const answer = readPack(encode(packText(pack, [l], false)), 'level');
+    return answer.ok ? null : placeFault(answer.error);
+  });
+}
+
+// ---- Drawing --------------------------------------------------------------
+
+let tileSheet = null;
+const map = $('map');
+const mapContext = map.getContext('2d');
+
+function drawTile(context, char, x, y, size) {
+  if (!tileSheet) return;
+  context.drawImage(tileSheet, tileCell(char) * CELL, 0, CELL, CELL, x, y, size, size);
+}
+
+function drawMap() {
+  const size = CELL * SCALE;
+  mapContext.imageSmoothingEnabled = false;
+  mapContext.fillStyle = '#000';
+  mapContext.fillRect(0, 0, map.width, map.height);
+  const rows = level().rows;
+  for (let r = 0; r < ROWS; r++)
+    for (let c = 0; c < COLS; c++)
+      if (rows[r][c] !== '.') drawTile(mapContext, rows[r][c], c * size, r * size, size);
+  mapContext.strokeStyle = 'rgba(255,255,255,0.06)';
+  for (let i = 1; i < COLS; i++) {
+    mapContext.beginPath();
+    mapContext.moveTo(i * size + 0.5, 0);
+    mapContext.lineTo(i * size + 0.5, map.height);
+    mapContext.moveTo(0, i * size + 0.5);
+    mapContext.lineTo(map.width, i * size + 0.5);
+    mapContext.stroke();
+  }
+  const fault = faults[pack.current];
+  if (fault && fault.where === 'cell') {
+    mapContext.strokeStyle = '#f33';
+    mapContext.lineWidth = 3;
+    mapContext.strokeRect(fault.col * size - 1, fault.row * size - 1, size + 2, size + 2);
+    mapContext.lineWidth = 1;
+  } else if (fault && fault.where === 'level') {
+    mapContext.strokeStyle = '#f33';
+    mapContext.lineWidth = 4;
+    mapContext.strokeRect(2, 2, map.width - 4, map.height - 4);
+    mapContext.lineWidth = 1;
+  }
+}
+
+function markFor(index) {
+  const l = pack.levels[index];
+  if (faults[index]) return ['fault', 'fault'];
+  const state = proofState(l);
+  return [state, { proven: 'proven', unproven: 'unproven', stale: 'proof out of date' }[state]];
+}
+
+function drawLevelList() {
+  const list = $('level-list');
+  list.replaceChildren();
+  pack.levels.forEach((l, i) => {
+    const item = document.createElement('li');
+    item.textContent = l.name;
+    const [kind, text] = markFor(i);
+    const mark = document.createElement('span');
+    mark.className = `mark ${kind}`;
+    mark.textContent = text;
+    item.append(mark);
+    if (i === pack.current) item.className = 'current';
+    item.addEventListener('click', () => { pack.current = i; refresh(); });
+    list.append(item);
+  });
+}
+
+function refresh() {
+  checkLevels();
+  for (const field of ['title', 'author', 'licence'])
+    if (document.activeElement !== $(`pack-${field}`)) $(`pack-${field}`).value = pack[field];
+  if (document.activeElement !== $('level-name')) $('level-name').value = level().name;
+  drawLevelList();
+  drawMap();
+  const fault = faults[pack.current];
+  $('fault').textContent = fault
+    ? (fault.where === 'cell' ? `column ${fault.col + 1}, row ${fault.row + 1}: ` : fault.where === 'level' ? '' : `${fault.where}: `) + fault.message
+    : '';
+  for (const field of ['title', 'author', 'licence', 'name'])
+    $(field === 'name' ? 'level-name' : `pack-${field}`).style.borderColor = fault && fault.where === field ? '#f33' : '';
+  const state = proofState(level());
+  $('proof-state').textContent = { proven: `proof: cleared in ${level().proof.length} script lines`,
+    unproven: 'unproven: clear it in a test play to keep its proof',
+    stale: 'proof out of date: the level changed since it was cleared' }[state];
+  $('undo').disabled = !undoStack.length;
+  $('redo').disabled = !redoStack.length;
+  $('test-play').disabled = !engineReady || !!fault;
+  $('level-delete').disabled = pack.levels.length < 2;
+  $('level-up').disabled = pack.current === 0;
+  $('level-down').disabled = pack.current === pack.levels.length - 1;
+  $('level-add').disabled = $('level-duplicate').disabled = pack.levels.length >= 100;
+}
+
+// ---- Painting -------------------------------------------------------------
+
+let chosen = '1';
+
+function buildPalette() {
+  const palette = $('palette');
+  palette.replaceChildren();
+  for (const tile of TILES) {
+    const button = document.createElement('button');
+    button.dataset.tile = tile.char;
+    const swatch = document.createElement('canvas');
+    swatch.width = swatch.height = CELL;
+    drawTile(swatch.getContext('2d'), tile.char, 0, 0, CELL);
+    const label = document.createElement('span');
+    label.textContent = tile.name + ' ';
+    for (const key of tile.keys) {
+      const k = document.createElement('kbd');
+      k.textContent = key.toUpperCase();
+      label.append(k, ' ');
+    }
+    button.append(swatch, label);
+    button.addEventListener('click', () => choose(tile.char));
+    palette.append(button);
+  }
+  choose(chosen);
+}
+
+function choose(char) {
+  chosen = char;
+  for (const b of $('palette').children) b.classList.toggle('chosen', b.dataset.tile === char);
+}
+
+function setCell(rows, col, row, char) {
+  rows[row] = rows[row].slice(0, col) + char + rows[row].slice(col + 1);
+}
+
+// One stroke, from press to release, is one change.
+let stroke = null;
+
+function cellAt(event) {
+  const box = map.getBoundingClientRect();
+  const col = Math.floor(((event.clientX - box.left) / box.width) * COLS);
+  const row = Math.floor(((event.clientY - box.top) / box.height) * ROWS);
+  return col >= 0 && col < COLS && row >= 0 && row < ROWS ? { col, row } : null;
+}
+
+function paintAt(event) {
+  const at = cellAt(event);
+  if (!at || !stroke) return;
+  const rows = level().rows;
+  if (rows[at.row][at.col] === stroke.char) return;
+  setCell(rows, at.col, at.row, stroke.char);
+  refresh();
+}
+
+map.addEventListener('pointerdown', (event) => {
+  event.preventDefault();
+  map.setPointerCapture(event.pointerId);
+  // The right button rubs out.
+  stroke = { before: snapshot(), char: event.button === 2 ? '.' : chosen };
+  paintAt(event);
+});
+map.addEventListener('pointermove', paintAt);
+function endStroke() {
+  if (!stroke) return;
+  if (snapshot() !== stroke.before) {
+    undoStack.push(stroke.before);
+    redoStack = [];
+  }
+  stroke = null;
+  refresh();
+}
+map.addEventListener('pointerup', endStroke);
+map.addEventListener('pointercancel', endStroke);
+map.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// ---- Levels and fields ----------------------------------------------------
+
+$('level-add').addEventListener('click', () => change(() => {
+  pack.levels.splice(pack.current + 1, 0, newLevel(`Level ${pack.levels.length + 1}`));
+  pack.current++;
+}));
+$('level-duplicate').addEventListener('click', () => change(() => {
+  const copy = JSON.parse(JSON.stringify(level()));
+  copy.name = copy.name.length <= 73 ? `${copy.name} (copy)` : copy.name;
+  pack.levels.splice(pack.current + 1, 0, copy);
+  pack.current++;
+}));
+$('level-delete').addEventListener('click', () => change(() => {
+  if (pack.levels.length < 2) return;
+  pack.levels.splice(pack.current, 1);
+  pack.current = Math.min(pack.current, pack.levels.length - 1);
+}));
+function move(by) {
+  change(() => {
+    const to = pack.current + by;
+    if (to < 0 || to >= pack.levels.length) return;
+    const [moved] = pack.levels.splice(pack.current, 1);
+    pack.levels.splice(to, 0, moved);
+    pack.current = to;
+  });
+}
+$('level-up').addEventListener('click', () => move(-1));
+$('level-down').addEventListener('click', () => move(1));
+
+for (const field of ['title', 'author', 'licence'])
+  $(`pack-${field}`).addEventListener('input', (event) => change(() => { pack[field] = event.target.value; }));
+$('level-name').addEventListener('input', (event) => change(() => { level().name = event.target.value; }));
+$('undo').addEventListener('click', undo);
+$('redo').addEventListener('click', redo);
+$('new-pack').addEventListener('click', () => change(() => { pack = newPack(); }));
+
+const typing = (event) => /^(INPUT|TEXTAREA|SELECT)$/.test(event.target.tagName);
+
+window.addEventListener('keydown', (event) => {
+  if (!$('game').hidden) {
+    if (event.key === 'Escape') leavePlay();
+    return;
+  }
+  if ($('editor').hidden || typing(event) || event.altKey || event.metaKey) return;
+  const key = event.key.toLowerCase();
+  if (event.ctrlKey) {
+    if (key === 'z' && !event.shiftKey) undo();
+    else if (key === 'y' || (key === 'z' && event.shiftKey)) redo();
+    else return;
+    event.preventDefault();
+    return;
+  }
+  const tile = TILES.find((t) => t.keys.includes(key));
+  if (tile) choose(tile.char);
+  else if (key === 't') testPlay();
+  else return;
+  event.preventDefault();
+});
+
+// ---- Playing, in the game's engine ----------------------------------------
+
+let playing = false;
+let cleared = false;
+
+function showOnly(id) {
+  for (const section of ['shared', 'editor', 'game']) $(section).hidden = section !== id;
+}
+
+// Runs the game on a pack until it stops: a test play by itself once the
+// level is cleared, any play by Back or Esc.
+async function play(text, asTestPlay, back) {
+  const bytes = encode(text);
+  const at = Module._malloc(bytes.length);
+  Module.HEAPU8.set(bytes, at);
+  playing = true;
+  cleared = false;
+  showOnly('game');
+  $('play-note').textContent = asTestPlay ? 'test play: clear the level to keep its run as its proof' : '';
+  $('screen').focus();
+  try {
+    return await Module.ccall('velo_page_play', 'number', ['number', 'number', 'number'], [at, bytes.length, asTestPlay ? 1 : 0], { async: true });
+  } finally {
+    Module._free(at);
+    playing = false;
+    showOnly(back);
+  }
+}
+
+function leavePlay() {
+  if (playing) Module.ccall('velo_page_stop', null, [], []);
+}
+
+$('leave-play').addEventListener('click', leavePlay);
+
+async function testPlay() {
+  if (playing || !engineReady || faults[pack.current]) return;
+  const index = pack.current;
+  const played = level().rows.join('\n');
+  const status = await play(packText(pack, [level()], false), true, 'editor');
+  if (status !== 0) {
+    say('the game could not start', true);
+    return;
+  }
+  if (!cleared) {
+    say('test play left before the level was cleared: no proof kept');
+    refresh();
+    return;
+  }
+  const lines = Module.ccall('velo_page_script', 'string', [], []).trimEnd().split('\n');
+  if (lines.length + 1 > PROOF_LINES_MAX) {
+    say(`cleared, but the run is ${lines.length} lines, over a proof's ${PROOF_LINES_MAX}: no proof kept`, true);
+    refresh();
+    return;
+  }
+  // The level the proof cleared, wherever the list moved meanwhile (it cannot).
+  pack.current = index;
+  change(() => {
+    level().proof = ['# cleared in a test play in the page', ...lines];
+    level().provenRows = played;
+  });
+  say(`level cleared: its run is kept as its proof (${lines.length} lines)`);
+}
+$('test-play').addEventListener('click', testPlay);
+
+// ---- Files and links ------------------------------------------------------
+
+// The whole pack through the reader, as the programs will read it.
+function wholePack() {
+  const bad = faults.findIndex((f) => f);
+  if (bad >= 0) return { error: `level ${bad + 1} ('${pack.levels[bad].name}') has a fault: ${faults[bad].message}` };
+  const answer = readPack(encode(packText(pack, pack.levels, true)), 'pack');
+  if (!answer.ok) return { error: answer.error };
+  const stale = pack.levels.filter((l) => proofState(l) === 'stale').length;
+  return { text: answer.text, proven: pack.levels.every((l) => proofState(l) === 'proven'), stale };
+}
+
+function fileName() {
+  return (pack.title.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, '') || 'levels') + '.pack';
+}
+
+function offerFile(text) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+  link.download = fileName();
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+$('save-file').addEventListener('click', () => {
+  const whole = wholePack();
+  if (whole.error) return say(`not saved: ${whole.error}`, true);
+  offerFile(whole.text);
+  say(`saved as ${fileName()}` + (whole.stale ? ` (${whole.stale} proof${whole.stale > 1 ? 's' : ''} out of date left out)` : ''));
+});
+
+// Puts a pack read from a file or a link in the editor.
+function load(answer) {
+  change(() => {
+    pack = {
+      title: answer.title, author: answer.author, licence: answer.licence, current: 0,
+      levels: answer.levels.map((l) => ({ name: l.name, rows: l.rows, proof: l.proof, provenRows: l.proof.length ? l.rows.join('\n') : '' })),
+    };
+  });
+}
+
+$('open-file').addEventListener('change', async (event) => {
+  const file = event.target.files[0];
+  event.target.value = '';
+  if (!file) return;
+  // Never more than one byte past the limit is read.
+  const bytes = new Uint8Array(await file.slice(0, PACK_BYTES_MAX + 1).arrayBuffer());
+  const answer = readPack(bytes, file.name);
+  if (!answer.ok) return say(answer.error, true);
+  load(answer);
+  say(`opened ${file.name}`);
+});
+
+function toBase64Url(bytes) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function fromBase64Url(text) {
+  if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('the link holds characters a pack link never has');
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+}
+
+async function deflate(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// Stops one byte past the pack limit, however far the data would inflate.
+async function inflate(bytes) {
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    parts.push(value);
+    size += value.length;
+    if (size > PACK_BYTES_MAX) {
+      reader.cancel();
+      break;
+    }
+  }
+  const out = new Uint8Array(Math.min(size, PACK_BYTES_MAX + 1));
+  let at = 0;
+  for (const part of parts) {
+    const take = Math.min(part.length, out.length - at);
+    out.set(part.subarray(0, take), at);
+    at += take;
+  }
+  return out;
+}
+
+async function linkFor(text) {
+  const base = location.href.replace(/#.*$/, '');
+  return `${base}#pack=${toBase64Url(await deflate(encode(text)))}`;
+}
+
+$('share-link').addEventListener('click', async () => {
+  const whole = wholePack();
+  $('share-result').hidden = true;
+  if (whole.error) return say(`not shared: ${whole.error}`, true);
+  const url = await linkFor(whole.text);
+  const unproven = pack.levels.filter((l) => proofState(l) !== 'proven').map((l) => l.name);
+  const proven = whole.proven ? 'proven: every level carries its proof' : `unproven: ${unproven.join(', ')} ${unproven.length > 1 ? 'carry' : 'carries'} no current proof`;
+  if (url.length > LINK_CHARS_MAX) {
+    offerFile(whole.text);
+    return say(`the link would be ${url.length} characters, over the ${LINK_CHARS_MAX} that common programs carry whole: share the pack file instead (${proven})`, true);
+  }
+  $('share-url').value = url;
+  $('share-note').textContent = `${url.length} characters; ${proven}`;
+  $('share-result').hidden = false;
+  $('share-url').select();
+  say('link made: nothing was sent anywhere, the pack is in the link itself');
+});
+
+// A link's pack: shown with Play and Edit, or one line saying what is wrong.
+async function openLink(fragment) {
+  showOnly('shared');
+  const data = fragment.slice('#pack='.length);
+  let answer;
+  try {
+    if (data.length > FRAGMENT_CHARS_MAX) throw new Error(`the link is over ${FRAGMENT_CHARS_MAX} characters`);
+    const bytes = await inflate(fromBase64Url(data));
+    answer = readPack(bytes, 'link');
+  } catch (error) {
+    answer = { ok: false, error: `link: not a pack link: ${error.message}` };
+  }
+  if (!answer.ok) {
+    $('shared-title').textContent = 'This link holds no pack to play';
+    $('shared-proven').textContent = answer.error;
+    say(answer.error, true);
+    return;
+  }
+  $('shared-title').textContent = answer.title;
+  $('shared-author').textContent = answer.author;
+  $('shared-licence').textContent = answer.licence;
+  const list = $('shared-levels');
+  list.replaceChildren();
+  for (const l of answer.levels) {
+    const item = document.createElement('li');
+    item.textContent = l.name;
+    const mark = document.createElement('span');
+    mark.className = `mark ${l.proof.length ? 'proven' : 'unproven'}`;
+    mark.textContent = l.proof.length ? 'proven' : 'unproven';
+    item.append(mark);
+    list.append(item);
+  }
+  const unproven = answer.levels.filter((l) => !l.proof.length).length;
+  $('shared-proven').textContent = unproven ? `unproven: ${unproven} of ${answer.levels.length} levels carry no proof that they can be cleared`
+    : `proven: every level carries a run that clears it`;
+  $('shared-play').disabled = $('shared-edit').disabled = false;
+  $('shared-play').onclick = () => play(answer.text, false, 'shared');
+  $('shared-edit').onclick = () => {
+    load(answer);
+    undoStack = [];
+    history.replaceState(null, '', location.pathname);
+    showOnly('editor');
+    refresh();
+  };
+  say(`pack ${answer.sha256.slice(0, 12)}…`);
+}
+
+// ---- Start-up -------------------------------------------------------------
+
+const Module = {
+  canvas: $('screen'),
+  noAudioDecoding: true,
+  veloHooks: window.veloTestHooks || null,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onPlayEvent: (what, name, frame) => {
+    if (what === 'banner' && name === 'PIC_LEVEL_CLEAR') cleared = true;
+    if (window.veloTestHooks && window.veloTestHooks.played) window.veloTestHooks.played(what, name, frame);
+  },
+  onRuntimeInitialized: async () => {
+    try {
+      tileSheet = await createImageBitmap(new Blob([Module.FS.readFile('velodat/chr.chr')], { type: 'image/bmp' }));
+    } catch (error) {
+      say(`the tile sheet could not be read: ${error.message}`, true);
+    }
+    engineReady = true;
+    buildPalette();
+    if (location.hash.startsWith('#pack=')) {
+      await openLink(location.hash);
+    } else {
+      showOnly('editor');
+      refresh();
+      say('ready');
+    }
+  },
+  onAbort: (what) => say(`velo stopped: ${what}`, true),
+};
+window.addEventListener('error', (event) => say(`the editor could not run: ${event.message}`, true));
+window.Module = Module;
+})();
