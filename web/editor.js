@@ -103,25 +103,37 @@ function packText(p, levels, proofs) {
   return text;
 }
 
-// Hands bytes to the reader; answers what velo_page_read_pack answers.
-function readPack(bytes, name) {
+const encode = (text) => new TextEncoder().encode(text);
+
+// Bytes copied into the engine's memory, for a call that frees them.
+function inEngine(bytes) {
   const at = Module._malloc(Math.max(1, bytes.length));
   Module.HEAPU8.set(bytes, at);
-  try {
-    return JSON.parse(Module.ccall('velo_page_read_pack', 'string', ['number', 'number', 'string'], [at, bytes.length, name]));
-  } finally {
-    Module._free(at);
-  }
+  return at;
 }
 
-const encode = (text) => new TextEncoder().encode(text);
+// Hands bytes to the reader; answers what velo_page_read_pack answers.
+// Called directly, not through ccall: while a play sleeps, ccall would
+// take over the play's own promise.
+function readPack(bytes, name) {
+  const at = inEngine(bytes), nameAt = inEngine(encode(name + '\0'));
+  try {
+    return JSON.parse(Module.UTF8ToString(Module._velo_page_read_pack(at, bytes.length, nameAt)));
+  } finally {
+    Module._free(at);
+    Module._free(nameAt);
+  }
+}
 
 // Where a reader's fault lies in a pack of one level: its field, its name,
 // a cell of its map, or the level as a whole.
 function placeFault(error) {
   const m = /^[^:]*:(\d+):(\d+): (.*)$/.exec(error);
   if (!m) return { where: 'level', message: error };
-  const line = Number(m[1]), col = Number(m[2]), message = m[3];
+  const line = Number(m[1]), col = Number(m[2]);
+  // A second start names the first by its line; here that is a cell.
+  const message = m[3].replace(/at line (\d+), column (\d+)/, (whole, l, c) =>
+    (l >= 8 && l < 8 + ROWS ? `at column ${c}, row ${l - 7}` : whole));
   if (line >= 2 && line <= 4) return { where: ['title', 'author', 'licence'][line - 2], message };
   if (line >= 8 && line < 8 + ROWS) return { where: 'cell', col: Math.min(col, COLS) - 1, row: line - 8, message };
   if (line === 7 && !/^level \d+ /.test(message)) return { where: 'name', message };
@@ -377,8 +389,7 @@ function showOnly(id) {
 // level is cleared, any play by Back or Esc.
 async function play(text, asTestPlay, back) {
   const bytes = encode(text);
-  const at = Module._malloc(bytes.length);
-  Module.HEAPU8.set(bytes, at);
+  const at = inEngine(bytes);
   playing = true;
   cleared = false;
   showOnly('game');
@@ -394,7 +405,7 @@ async function play(text, asTestPlay, back) {
 }
 
 function leavePlay() {
-  if (playing) Module.ccall('velo_page_stop', null, [], []);
+  if (playing) Module._velo_page_stop();
 }
 
 $('leave-play').addEventListener('click', leavePlay);
@@ -413,7 +424,7 @@ async function testPlay() {
     refresh();
     return;
   }
-  const lines = Module.ccall('velo_page_script', 'string', [], []).trimEnd().split('\n');
+  const lines = Module.UTF8ToString(Module._velo_page_script()).trimEnd().split('\n');
   if (lines.length + 1 > PROOF_LINES_MAX) {
     say(`cleared, but the run is ${lines.length} lines, over a proof's ${PROOF_LINES_MAX}: no proof kept`, true);
     refresh();

@@ -34,7 +34,6 @@ struct Stretch {
 };
 Stretch open_stretch;
 std::string script;
-unsigned long script_lines = 0;
 
 constexpr struct {
     int button;
@@ -55,7 +54,6 @@ void close_stretch()
         if (open_stretch.buttons & (1u << b.button))
             names += (names.empty() ? "" : " ") + std::string(b.name);
     script += line + (names.empty() ? "-" : names) + "\n";
-    ++script_lines;
     open_stretch = Stretch();
 }
 
@@ -211,7 +209,6 @@ EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_te
     polls = frames = 0;
     open_stretch = Stretch();
     script.clear();
-    script_lines = 0;
     const int status = run_program(PAGE_EDGES, &played);
     close_stretch();
     if (status == 0)
@@ -228,11 +225,6 @@ EMSCRIPTEN_KEEPALIVE void velo_page_stop()
 EMSCRIPTEN_KEEPALIVE const char* velo_page_script()
 {
     return script.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE unsigned long velo_page_script_lines()
-{
-    return script_lines;
 }
 
 } // extern "C"

@@ -209,7 +209,7 @@ try {
   const [head, ...levels] = proven.split('\n\nlevel: ');
   const lengths = [];
   for (let i = 0; i <= levels.length; i++) {
-    const one = i < levels.length ? head.replace(/levels: \d+/, 'levels: 1') + '\n\nlevel: ' + levels[i] : proven;
+    const one = i < levels.length ? `${head.replace(/levels: \d+/, 'levels: 1')}\n\nlevel: ${levels[i].replace(/\n?$/, '\n')}` : proven;
     const file = path.join(outFolder, i < levels.length ? `built-in-${i + 1}.pack` : 'built-in-all.pack');
     fs.writeFileSync(file, one);
     await page.setInputFiles('#open-file', file);
@@ -240,7 +240,7 @@ try {
 
   check(problems.length === 0, `no console errors${problems.length ? ': ' + problems.join('; ') : ''}`);
 } catch (error) {
-  check(false, `the editor worked: ${error.message}`);
+  check(false, `the editor worked: ${error.message}${problems.length ? '; ' + problems.join('; ') : ''}`);
   await page.screenshot({ path: path.join(outFolder, 'editor-failure.png') }).catch(() => {});
 } finally {
   await close();
