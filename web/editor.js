@@ -548,7 +548,8 @@ $('share-link').addEventListener('click', async () => {
   if (whole.error) return say(`not shared: ${whole.error}`, true);
   const url = await linkFor(whole.text);
   const unproven = pack.levels.filter((l) => proofState(l) !== 'proven').map((l) => l.name);
-  const proven = whole.proven ? 'proven: every level carries its proof' : `unproven: ${unproven.join(', ')} ${unproven.length > 1 ? 'carry' : 'carries'} no current proof`;
+  const named = unproven.length <= 3 ? unproven.join(', ') : `${unproven.length} of ${pack.levels.length} levels`;
+  const proven = whole.proven ? 'proven: every level carries its proof' : `unproven: ${named} ${unproven.length > 1 ? 'carry' : 'carries'} no current proof`;
   if (url.length > LINK_CHARS_MAX) {
     offerFile(whole.text);
     return say(`the link would be ${url.length} characters, over the ${LINK_CHARS_MAX} that common programs carry whole: share the pack file instead (${proven})`, true);

@@ -77,6 +77,13 @@ function runNative(args) {
   return spawnSync(nativeReplay, ['--data', source, ...args], { encoding: 'utf8' });
 }
 
+// Share link, and its answer: a link, or why there is none.
+async function share(p) {
+  await p.evaluate(() => { document.getElementById('status').textContent = ''; });
+  await p.click('#share-link');
+  await waitFor(p, 'the share\'s answer', () => document.getElementById('status').textContent !== '', 10000);
+}
+
 // The pad at rest, and the events so far forgotten.
 const resetPad = (p) => p.evaluate(() => { window.veloEditorTest.at = -1; window.veloEditorTest.events = []; });
 
@@ -175,7 +182,7 @@ try {
   check(proof.split('\n')[1] === 'START' && proof.includes('RIGHT'), 'the proof is the run: START from the page, then the pad');
 
   // Shared as a link, opened in a fresh page, played.
-  await page.click('#share-link');
+  await share(page);
   const link = await page.inputValue('#share-url');
   check(link.startsWith(`${editorUrl}#pack=`) && (await page.textContent('#share-note')).includes('proven: every level'),
     `the link (${link.length} characters) is proven`);
@@ -214,7 +221,7 @@ try {
     fs.writeFileSync(file, one);
     await page.setInputFiles('#open-file', file);
     await waitFor(page, 'the opened pack', (name) => document.getElementById('status').textContent === `opened ${name}`, 10000, path.basename(file));
-    await page.click('#share-link');
+    await share(page);
     const note = await page.textContent('#share-note');
     lengths.push({ what: i < levels.length ? `level ${i + 1} alone` : 'all six', bytes: Buffer.byteLength(one), chars: (await page.inputValue('#share-url')).length, note });
   }
@@ -222,16 +229,16 @@ try {
   for (const l of lengths) console.log(`  link: ${l.what}: pack ${l.bytes} bytes, link ${l.chars} characters`);
 
   // A pack whose link would be too long offers the file instead.
-  const big = [head.replace(/levels: \d+/, 'levels: 40')];
+  let big = `${head.replace(/levels: \d+/, 'levels: 40')}\n`;
   let seed = 7;
   const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
   for (let l = 0; l < 40; l++) {
     const rows = Array.from({ length: 30 }, () => Array.from({ length: 30 }, () => '.1346'[Math.floor(next() * 5)]).join(''));
     rows[0] = '7588' + '8' + rows[0].slice(5);
-    big.push(`level: Noise ${l + 1}\n${rows.join('\n')}\n`);
+    big += `\nlevel: Noise ${l + 1}\n${rows.join('\n')}\n`;
   }
   const bigFile = path.join(outFolder, 'noise.pack');
-  fs.writeFileSync(bigFile, big.join('\n'));
+  fs.writeFileSync(bigFile, big);
   await page.setInputFiles('#open-file', bigFile);
   await waitFor(page, 'the noise pack', () => document.getElementById('status').textContent === 'opened noise.pack', 10000);
   const [offered] = await Promise.all([page.waitForEvent('download'), page.click('#share-link')]);
