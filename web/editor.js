@@ -392,6 +392,7 @@ async function play(text, asTestPlay, back) {
   const at = inEngine(bytes);
   playing = true;
   cleared = false;
+  say(asTestPlay ? 'test play' : 'playing');
   showOnly('game');
   $('play-note').textContent = asTestPlay ? 'test play: clear the level to keep its run as its proof' : '';
   $('screen').focus();

@@ -9,6 +9,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { openPage, waitFor } from './page-support.mjs';
 import { NODE_FLAGS } from './web-support.mjs';
 
@@ -203,12 +204,30 @@ try {
   await waitFor(fresh, 'the editor', () => !document.getElementById('editor').hidden, 10000);
   check((await fresh.textContent('#level-list')).includes('proven'), 'Edit from the link puts the pack in the editor, proof and all');
 
-  // A damaged link says what is wrong in one line.
-  const damaged = await context.newPage();
-  await damaged.goto(link.slice(0, -40) + '!!');
-  await waitFor(damaged, 'the damaged link\'s fault', () => document.getElementById('status').className === 'failed', 30000);
-  check((await damaged.textContent('#status')).startsWith('link: '), `a damaged link says so: "${await damaged.textContent('#status')}"`);
-  await damaged.close();
+  // Links from anyone: each bad one says what is wrong in one line, and
+  // a pack's text is only ever text on the page.
+  const packed = (text) => zlib.deflateRawSync(Buffer.from(text)).toString('base64url');
+  const marked = fs.readFileSync(saved, 'utf8').replace('title: My levels', 'title: <b id="injected">bold</b>');
+  const BAD_LINKS = [
+    ['characters outside base64', link.slice(0, -40) + '!!', /^link: not a pack link: the link holds characters/],
+    ['base64 that is not deflated', 'QUJDREVGRw', /^link: not a pack link: /],
+    ['a deflated text that is no pack', packed('hello\n'), /^link:1:1: not a velo pack/],
+    ['64 MiB of zeros, read no further than the pack limit', packed('\0'.repeat(64 * 1024 * 1024)), /^link:1:2097153: the file goes on past the pack limit of 2097152 bytes/],
+  ];
+  for (const [what, data, expected] of BAD_LINKS) {
+    const bad = await context.newPage();
+    await bad.goto(data.startsWith('http') ? data : `${editorUrl}#pack=${data}`);
+    await waitFor(bad, `the fault of ${what}`, () => document.getElementById('status').className === 'failed', 30000);
+    const said = await bad.textContent('#status');
+    check(expected.test(said) && !said.includes('\n') && (await bad.isDisabled('#shared-play')), `a link of ${what} says so: "${said.slice(0, 160)}"`);
+    await bad.close();
+  }
+  const html = await context.newPage();
+  await html.goto(`${editorUrl}#pack=${packed(marked)}`);
+  await waitFor(html, 'the marked-up title', () => !document.getElementById('shared-play').disabled, 30000);
+  check(await html.textContent('#shared-title') === '<b id="injected">bold</b>' && await html.locator('#injected').count() === 0,
+    'a title with markup is shown as text');
+  await html.close();
 
   // Link lengths of the built-in levels with their proofs, each alone and
   // all six, through Open and Share.
