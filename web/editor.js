@@ -140,11 +140,19 @@ function placeFault(error) {
   return { where: 'level', message };
 }
 
+// Painting reads every level again at each cell; unchanged ones are known.
+const faultsKnown = new Map();
+
 function checkLevels() {
   if (!engineReady) return;
+  if (faultsKnown.size > 1000) faultsKnown.clear();
   faults = pack.levels.map((l) => {
-    const answer = readPack(encode(packText(pack, [l], false)), 'level');
-    return answer.ok ? null : placeFault(answer.error);
+    const text = packText(pack, [l], false);
+    if (!faultsKnown.has(text)) {
+      const answer = readPack(encode(text), 'level');
+      faultsKnown.set(text, answer.ok ? null : placeFault(answer.error));
+    }
+    return faultsKnown.get(text);
   });
 }
 
@@ -467,10 +475,18 @@ function offerFile(text) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
+// What was last saved or opened, so that leaving asks first when work
+// would be lost.
+let kept = snapshot();
+window.addEventListener('beforeunload', (event) => {
+  if (JSON.stringify({ ...pack, current: 0 }) !== JSON.stringify({ ...JSON.parse(kept), current: 0 })) event.preventDefault();
+});
+
 $('save-file').addEventListener('click', () => {
   const whole = wholePack();
   if (whole.error) return say(`not saved: ${whole.error}`, true);
   offerFile(whole.text);
+  kept = snapshot();
   say(`saved as ${fileName()}` + (whole.stale ? ` (${whole.stale} proof${whole.stale > 1 ? 's' : ''} out of date left out)` : ''));
 });
 
@@ -493,6 +509,7 @@ $('open-file').addEventListener('change', async (event) => {
   const answer = readPack(bytes, file.name);
   if (!answer.ok) return say(answer.error, true);
   load(answer);
+  kept = snapshot();
   say(`opened ${file.name}`);
 });
 
@@ -602,6 +619,7 @@ async function openLink(fragment) {
   $('shared-edit').onclick = () => {
     load(answer);
     undoStack = [];
+    kept = snapshot();
     history.replaceState(null, '', location.pathname);
     showOnly('editor');
     refresh();

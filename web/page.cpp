@@ -19,21 +19,28 @@
 
 namespace {
 
-// The pack being played; it must outlive the run.
-Pack played;
-bool test_play = false;
-bool stop_asked = false;
-unsigned long polls = 0;
-unsigned long frames = 0;
-std::string result;
-
 // The recording in the replay script's form, one counted line a stretch.
 struct Stretch {
     unsigned long count = 0;
     uint32_t buttons = 0;
 };
-Stretch open_stretch;
-std::string script;
+
+// One play of a pack in the page. The edges are plain functions, so the
+// play they serve is this one, the page's only.
+struct PagePlay {
+    // The pack being played; it must outlive the run.
+    Pack pack;
+    bool test_play = false;
+    bool stop_asked = false;
+    unsigned long polls = 0;
+    unsigned long frames = 0;
+    Stretch open_stretch;
+    std::string script;
+};
+
+PagePlay play;
+// The last answer of velo_page_read_pack, kept until the next.
+std::string answer;
 
 constexpr struct {
     int button;
@@ -46,6 +53,7 @@ constexpr struct {
 
 void close_stretch()
 {
+    Stretch& open_stretch = play.open_stretch;
     if (open_stretch.count == 0)
         return;
     std::string line = open_stretch.count > 1 ? std::to_string(open_stretch.count) + " " : "";
@@ -53,7 +61,7 @@ void close_stretch()
     for (const auto& b : BUTTON_NAMES)
         if (open_stretch.buttons & (1u << b.button))
             names += (names.empty() ? "" : " ") + std::string(b.name);
-    script += line + (names.empty() ? "-" : names) + "\n";
+    play.script += line + (names.empty() ? "-" : names) + "\n";
     open_stretch = Stretch();
 }
 
@@ -63,10 +71,10 @@ void record_poll(const uint8_t buttons[BTN_COUNT])
     for (const auto& b : BUTTON_NAMES)
         if (buttons[b.button])
             bits |= 1u << b.button;
-    if (open_stretch.count > 0 && open_stretch.buttons != bits)
+    if (play.open_stretch.count > 0 && play.open_stretch.buttons != bits)
         close_stretch();
-    open_stretch.buttons = bits;
-    ++open_stretch.count;
+    play.open_stretch.buttons = bits;
+    ++play.open_stretch.count;
 }
 
 EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame), {
@@ -76,31 +84,31 @@ EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame)
 void page_poll(uint8_t buttons[BTN_COUNT])
 {
     DEVICE_EDGES.poll(buttons);
-    if (test_play && polls == 0) {
+    if (play.test_play && play.polls == 0) {
         for (int i = 0; i < BTN_COUNT; ++i)
             buttons[i] = 0;
         buttons[BTN_START] = 1;
     }
-    ++polls;
-    if (!stop_asked)
+    ++play.polls;
+    if (!play.stop_asked)
         record_poll(buttons);
 }
 
 void page_pause(int ms)
 {
-    if (!(test_play && polls == 0))
+    if (!(play.test_play && play.polls == 0))
         DEVICE_EDGES.pause(ms);
 }
 
 void page_title_step_flipped()
 {
-    if (!(test_play && polls == 0))
+    if (!(play.test_play && play.polls == 0))
         DEVICE_EDGES.title_step_flipped();
 }
 
 void page_frame_flipped(const GameState& s)
 {
-    ++frames;
+    ++play.frames;
     DEVICE_EDGES.frame_flipped(s);
 }
 
@@ -112,16 +120,16 @@ void page_trace(const TraceEvent& event)
         return;
     const char* name = event.fields[0].key && event.fields[0].text ? event.fields[0].text : nullptr;
     // The clear's poll is the proof's last: the script is closed there.
-    if (test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR") {
+    if (play.test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR") {
         close_stretch();
-        stop_asked = true;
+        play.stop_asked = true;
     }
-    tell_page(event.ev, name, frames);
+    tell_page(event.ev, name, play.frames);
 }
 
 bool page_stopped()
 {
-    return stop_asked || quit_requested();
+    return play.stop_asked || quit_requested();
 }
 
 const PlatformEdges PAGE_EDGES = {
@@ -158,41 +166,41 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_read_pack(const char* bytes, int leng
 {
     Pack pack;
     std::string error;
-    result.clear();
+    answer.clear();
     if (!read_pack(std::string(bytes, size_t(length)), name, pack, error)) {
-        result = "{\"ok\":false,\"error\":";
-        json_string(result, error);
-        result += "}";
-        return result.c_str();
+        answer = "{\"ok\":false,\"error\":";
+        json_string(answer, error);
+        answer += "}";
+        return answer.c_str();
     }
     const std::string text = write_pack(pack);
-    result = "{\"ok\":true,\"sha256\":\"" + sha256_hex(text) + "\",\"text\":";
-    json_string(result, text);
-    result += ",\"title\":";
-    json_string(result, pack.title);
-    result += ",\"author\":";
-    json_string(result, pack.author);
-    result += ",\"licence\":";
-    json_string(result, pack.licence);
-    result += ",\"levels\":[";
+    answer = "{\"ok\":true,\"sha256\":\"" + sha256_hex(text) + "\",\"text\":";
+    json_string(answer, text);
+    answer += ",\"title\":";
+    json_string(answer, pack.title);
+    answer += ",\"author\":";
+    json_string(answer, pack.author);
+    answer += ",\"licence\":";
+    json_string(answer, pack.licence);
+    answer += ",\"levels\":[";
     for (size_t i = 0; i < pack.levels.size(); ++i) {
         const PackLevel& level = pack.levels[i];
-        result += i ? ",{\"name\":" : "{\"name\":";
-        json_string(result, level.name);
-        result += ",\"rows\":[";
+        answer += i ? ",{\"name\":" : "{\"name\":";
+        json_string(answer, level.name);
+        answer += ",\"rows\":[";
         for (size_t r = 0; r < level.rows.size(); ++r) {
-            result += r ? "," : "";
-            json_string(result, level.rows[r]);
+            answer += r ? "," : "";
+            json_string(answer, level.rows[r]);
         }
-        result += "],\"proof\":[";
+        answer += "],\"proof\":[";
         for (size_t p = 0; p < level.proof.size(); ++p) {
-            result += p ? "," : "";
-            json_string(result, level.proof[p]);
+            answer += p ? "," : "";
+            json_string(answer, level.proof[p]);
         }
-        result += "]}";
+        answer += "]}";
     }
-    result += "]}";
-    return result.c_str();
+    answer += "]}";
+    return answer.c_str();
 }
 
 // Plays a pack in the page's canvas until velo_page_stop (a test play
@@ -201,15 +209,11 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_read_pack(const char* bytes, int leng
 EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_test_play)
 {
     std::string error;
-    played = Pack();
-    if (!read_pack(std::string(bytes, size_t(length)), "pack", played, error))
+    play = PagePlay();
+    if (!read_pack(std::string(bytes, size_t(length)), "pack", play.pack, error))
         return 2;
-    test_play = as_test_play != 0;
-    stop_asked = false;
-    polls = frames = 0;
-    open_stretch = Stretch();
-    script.clear();
-    const int status = run_program(PAGE_EDGES, &played);
+    play.test_play = as_test_play != 0;
+    const int status = run_program(PAGE_EDGES, &play.pack);
     close_stretch();
     if (status == 0)
         shut_down_platform();
@@ -218,13 +222,13 @@ EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_te
 
 EMSCRIPTEN_KEEPALIVE void velo_page_stop()
 {
-    stop_asked = true;
+    play.stop_asked = true;
 }
 
 // The last run's buttons as an input script, up to the clear in a test play.
 EMSCRIPTEN_KEEPALIVE const char* velo_page_script()
 {
-    return script.c_str();
+    return play.script.c_str();
 }
 
 } // extern "C"
