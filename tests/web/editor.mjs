@@ -99,8 +99,8 @@ try {
   await waitFor(page, 'the editor to be ready', () => document.getElementById('status').textContent === 'ready', 60000);
   check(await page.isVisible('#editor'), 'the editor opens with an empty level');
 
-  // The level: a stone floor, the player beside one piece of gold, three
-  // guards shut in a stone box at the top right.
+  // The level: a brick floor, the player eleven cells from one piece of
+  // gold, three guards shut in a stone box at the top right.
   await drag(0, 29, 29);
   await page.keyboard.press('s');
   await drag(26, 29, 1);
@@ -109,7 +109,7 @@ try {
   await page.keyboard.press('p');
   await cellClick(1, 28);
   await page.keyboard.press('g');
-  await cellClick(3, 28);
+  await cellClick(12, 28);
   await page.keyboard.press('u');
   for (const col of [27, 28, 29]) await cellClick(col, 0);
   check(await fault() === '', 'painted with the mouse and the keys, the level reads without a fault');
@@ -150,6 +150,37 @@ try {
   check((await page.textContent('#level-list')).includes('proof out of date'), 'a change marks the proof out of date');
   await page.keyboard.press('Control+z');
   check(!(await page.textContent('#level-list')).includes('out of date'), 'undoing the change makes the proof current again');
+
+  // Levels: duplicated (its proof with it), added, moved, deleted, and
+  // every step undone.
+  const levelList = () => page.evaluate(() => Array.from(document.querySelectorAll('#level-list li'), (li) => li.textContent));
+  await page.click('#level-duplicate');
+  await page.click('#level-add');
+  await page.click('#level-up');
+  const built = await levelList();
+  check(JSON.stringify(built) === JSON.stringify(['Level 1proven', 'Level 3fault', 'Level 1 (copy)proven']),
+    `duplicate, add and move up give ${JSON.stringify(built)}`);
+  await page.click('#level-delete');
+  check(JSON.stringify(await levelList()) === JSON.stringify(['Level 1proven', 'Level 1 (copy)proven']), 'delete takes the current level out');
+  for (let i = 0; i < 4; i++) await page.click('#undo');
+  check(JSON.stringify(await levelList()) === JSON.stringify(['Level 1proven']), 'four undos give the one level back');
+
+  // A finger paints as the mouse does.
+  const cdp = await context.newCDPSession(page);
+  const box = await page.locator('#map').boundingBox();
+  const cellLit = () => page.evaluate(() => {
+    const pixels = document.getElementById('map').getContext('2d').getImageData(10 * 16 + 4, 10 * 16 + 4, 8, 8).data;
+    return pixels.some((v, i) => i % 4 !== 3 && v > 40);
+  });
+  const litBefore = await cellLit();
+  await page.keyboard.press('b');
+  const touch = { x: box.x + 10 * CELL_PX + CELL_PX / 2, y: box.y + 10 * CELL_PX + CELL_PX / 2 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [touch] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitFor(page, 'the touched cell', () => document.querySelector('#level-list').textContent.includes('out of date'), 5000);
+  check(!litBefore && await cellLit(), 'a touch paints a brick at its cell');
+  await page.keyboard.press('Control+z');
+  check(!(await cellLit()) && !(await page.textContent('#level-list')).includes('out of date'), 'and undo takes it away');
 
   // Leaving a test play early keeps no proof and returns to editing.
   await resetPad(page);
