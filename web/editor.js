@@ -582,6 +582,9 @@ $('share-link').addEventListener('click', async () => {
 // A link's pack: shown with Play and Edit, or one line saying what is wrong.
 async function openLink(fragment) {
   showOnly('shared');
+  $('shared-play').disabled = $('shared-edit').disabled = true;
+  for (const id of ['shared-author', 'shared-licence']) $(id).textContent = '';
+  $('shared-levels').replaceChildren();
   const data = fragment.slice('#pack='.length);
   let answer;
   try {
@@ -626,6 +629,11 @@ async function openLink(fragment) {
   };
   say(`pack ${answer.sha256.slice(0, 12)}…`);
 }
+
+// A link pasted into this page's own tab changes only its fragment.
+window.addEventListener('hashchange', () => {
+  if (engineReady && !playing && location.hash.startsWith('#pack=')) openLink(location.hash);
+});
 
 // ---- Start-up -------------------------------------------------------------
 

@@ -253,6 +253,42 @@ try {
     check(expected.test(said) && !said.includes('\n') && (await bad.isDisabled('#shared-play')), `a link of ${what} says so: "${said.slice(0, 160)}"`);
     await bad.close();
   }
+  // Damaged copies of a good link, pasted into the same tab: each is a
+  // pack or one line of fault, and the page never fails.
+  const mangled = await context.newPage();
+  await mangled.goto(link);
+  await waitFor(mangled, 'the good link', () => !document.getElementById('shared-play').disabled, 30000);
+  const data = link.slice(link.indexOf('#pack=') + 6);
+  const ALPHABET = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
+  let state = 12345;
+  const rand = (n) => (state = (state * 1103515245 + 12345) % 2147483648) % n;
+  const answers = { pack: 0, fault: 0, other: [] };
+  const tried = new Set([`#pack=${data}`]);
+  mangled.on('pageerror', (e) => answers.other.push(`page error: ${e.message}`));
+  mangled.on('console', (m) => { if (m.type() === 'error') answers.other.push(`console: ${m.text()}`); });
+  for (let i = 0; i < 150; i++) {
+    const chars = data.split('');
+    for (let k = 1 + rand(3); k > 0; k--) {
+      const at = rand(chars.length);
+      if (rand(4) === 0) chars.splice(at, 1);
+      else chars[at] = ALPHABET[rand(ALPHABET.length)];
+    }
+    const fragment = `#pack=${chars.join('')}`;
+    // The same fragment twice is no change to the page.
+    if (tried.has(fragment)) continue;
+    tried.add(fragment);
+    await mangled.evaluate((f) => { document.getElementById('status').textContent = ''; location.hash = f; }, fragment);
+    await waitFor(mangled, 'an answer to a damaged link', () => document.getElementById('status').textContent !== '', 10000);
+    const said = await mangled.textContent('#status');
+    const shown = !(await mangled.isDisabled('#shared-play'));
+    if (shown && said.startsWith('pack ')) answers.pack++;
+    else if (!shown && /^link(:\d+:\d+)?: /.test(said) && !said.includes('\n')) answers.fault++;
+    else answers.other.push(said);
+  }
+  check(answers.other.length === 0,
+    `${tried.size - 1} damaged links: ${answers.fault} one-line faults, ${answers.pack} still a pack, ${answers.other.length} else${answers.other.length ? ': ' + answers.other.slice(0, 3).join(' / ') : ''}`);
+  await mangled.close();
+
   const html = await context.newPage();
   await html.goto(`${editorUrl}#pack=${packed(marked)}`);
   await waitFor(html, 'the marked-up title', () => !document.getElementById('shared-play').disabled, 30000);
