@@ -86,7 +86,10 @@ function redo() {
 }
 
 const level = () => pack.levels[pack.current];
-const proofState = (l) => (!l.proof.length ? 'unproven' : l.provenRows === l.rows.join('\n') ? 'proven' : 'stale');
+// A proof the page played without a clear is `proofFails`.
+const proofState = (l) => (!l.proof.length ? 'unproven' : l.proofFails ? 'failing'
+  : l.provenRows === l.rows.join('\n') ? 'proven' : 'stale');
+const PROOF_MARKS = { proven: 'proven', unproven: 'unproven', stale: 'proof out of date', failing: 'proof fails' };
 
 // ---- The game's reader, in velo.js -----------------------------------------
 
@@ -203,7 +206,7 @@ function markFor(index) {
   const l = pack.levels[index];
   if (faults[index]) return ['fault', 'fault'];
   const state = proofState(l);
-  return [state, { proven: 'proven', unproven: 'unproven', stale: 'proof out of date' }[state]];
+  return [state === 'failing' ? 'fault' : state, PROOF_MARKS[state]];
 }
 
 function drawLevelList() {
@@ -239,7 +242,8 @@ function refresh() {
   const state = proofState(level());
   $('proof-state').textContent = { proven: `proof: cleared in ${level().proof.length} script lines`,
     unproven: 'unproven: clear it in a test play to keep its proof',
-    stale: 'proof out of date: the level changed since it was cleared' }[state];
+    stale: 'proof out of date: the level changed since it was cleared',
+    failing: 'proof fails: played here, it does not clear the level' }[state];
   $('undo').disabled = !undoStack.length;
   $('redo').disabled = !redoStack.length;
   $('test-play').disabled = !engineReady || !!fault;
@@ -393,9 +397,50 @@ function showOnly(id) {
   for (const section of ['shared', 'editor', 'game']) $(section).hidden = section !== id;
 }
 
+// One run of the engine at a time: plays and proof checks wait their turn.
+let engine = Promise.resolve();
+function useEngine(task) {
+  const run = engine.then(task, task);
+  engine = run.catch(() => {});
+  return run;
+}
+
+// Plays the proof of level `index` of the pack as velo-replay --verify
+// does, unseen and unheard; answers {cleared, frames, end} or {error}.
+function checkProof(text, index) {
+  return useEngine(async () => {
+    const bytes = encode(text);
+    const at = inEngine(bytes);
+    const canvas = Module.canvas;
+    Module.canvas = null;
+    Module.veloSilent = true;
+    try {
+      return JSON.parse(await Module.ccall('velo_page_check_proof', 'string', ['number', 'number', 'number'], [at, bytes.length, index], { async: true }));
+    } finally {
+      Module._free(at);
+      Module.canvas = canvas;
+      Module.veloSilent = false;
+    }
+  });
+}
+
+// Every level's verdict, in order (null for a level without a proof).
+async function checkProofs(text, levels) {
+  const verdicts = [];
+  for (let i = 0; i < levels.length; i++) {
+    if (levels.length > 1) say(`playing the proofs: level ${i + 1} of ${levels.length}…`);
+    verdicts.push(levels[i].proof.length ? await checkProof(text, i) : null);
+  }
+  return verdicts;
+}
+
 // Runs the game on a pack until it stops: a test play by itself once the
 // level is cleared, any play by Back or Esc.
-async function play(text, asTestPlay, back) {
+function play(text, asTestPlay, back) {
+  return useEngine(() => playNow(text, asTestPlay, back));
+}
+
+async function playNow(text, asTestPlay, back) {
   const bytes = encode(text);
   const at = inEngine(bytes);
   playing = true;
@@ -439,13 +484,21 @@ async function testPlay() {
     refresh();
     return;
   }
-  // The level the proof cleared, wherever the list moved meanwhile (it cannot).
+  // Kept only once it replays to the clear, as the programs will play it.
+  const proof = ['# cleared in a test play in the page', ...lines];
+  const verdict = await checkProof(packText(pack, [{ ...level(), proof, provenRows: played, proofFails: false }], true), 0);
+  if (!verdict.cleared) {
+    say(`cleared, but its run played again does not clear the level (${verdict.error || verdict.end}): no proof kept`, true);
+    refresh();
+    return;
+  }
   pack.current = index;
   change(() => {
-    level().proof = ['# cleared in a test play in the page', ...lines];
+    level().proof = proof;
     level().provenRows = played;
+    level().proofFails = false;
   });
-  say(`level cleared: its run is kept as its proof (${lines.length} lines)`);
+  say(`level cleared: its run is kept as its proof (${lines.length} lines, ${verdict.frames} frames)`);
 }
 $('test-play').addEventListener('click', testPlay);
 
@@ -457,7 +510,7 @@ function wholePack() {
   if (bad >= 0) return { error: `level ${bad + 1} ('${pack.levels[bad].name}') has a fault: ${faults[bad].message}` };
   const answer = readPack(encode(packText(pack, pack.levels, true)), 'pack');
   if (!answer.ok) return { error: answer.error };
-  const stale = pack.levels.filter((l) => proofState(l) === 'stale').length;
+  const stale = pack.levels.filter((l) => proofState(l) === 'stale' || proofState(l) === 'failing').length;
   return { text: answer.text, proven: pack.levels.every((l) => proofState(l) === 'proven'), stale };
 }
 
@@ -487,18 +540,22 @@ $('save-file').addEventListener('click', () => {
   if (whole.error) return say(`not saved: ${whole.error}`, true);
   offerFile(whole.text);
   kept = snapshot();
-  say(`saved as ${fileName()}` + (whole.stale ? ` (${whole.stale} proof${whole.stale > 1 ? 's' : ''} out of date left out)` : ''));
+  say(`saved as ${fileName()}` + (whole.stale ? ` (${whole.stale} proof${whole.stale > 1 ? 's' : ''} not current left out)` : ''));
 });
 
-// Puts a pack read from a file or a link in the editor.
-function load(answer) {
+// Puts a pack read from a file or a link in the editor, each proof marked
+// by what playing it here gave.
+function load(answer, verdicts) {
   change(() => {
     pack = {
       title: answer.title, author: answer.author, licence: answer.licence, current: 0,
-      levels: answer.levels.map((l) => ({ name: l.name, rows: l.rows, proof: l.proof, provenRows: l.proof.length ? l.rows.join('\n') : '' })),
+      levels: answer.levels.map((l, i) => ({ name: l.name, rows: l.rows, proof: l.proof,
+        provenRows: l.proof.length ? l.rows.join('\n') : '', proofFails: !!(verdicts[i] && !verdicts[i].cleared) })),
     };
   });
 }
+
+const failures = (answer, verdicts) => answer.levels.filter((l, i) => verdicts[i] && !verdicts[i].cleared).map((l) => l.name);
 
 $('open-file').addEventListener('change', async (event) => {
   const file = event.target.files[0];
@@ -508,9 +565,12 @@ $('open-file').addEventListener('change', async (event) => {
   const bytes = new Uint8Array(await file.slice(0, PACK_BYTES_MAX + 1).arrayBuffer());
   const answer = readPack(bytes, file.name);
   if (!answer.ok) return say(answer.error, true);
-  load(answer);
+  const verdicts = await checkProofs(answer.text, answer.levels);
+  load(answer, verdicts);
   kept = snapshot();
-  say(`opened ${file.name}`);
+  const failed = failures(answer, verdicts);
+  if (failed.length) say(`opened ${file.name}; played here, the proof of ${failed.join(', ')} does not clear it`, true);
+  else say(`opened ${file.name}`);
 });
 
 function toBase64Url(bytes) {
@@ -603,24 +663,28 @@ async function openLink(fragment) {
   $('shared-title').textContent = answer.title;
   $('shared-author').textContent = answer.author;
   $('shared-licence').textContent = answer.licence;
+  $('shared-proven').textContent = 'playing the proofs…';
+  const verdicts = await checkProofs(answer.text, answer.levels);
   const list = $('shared-levels');
   list.replaceChildren();
-  for (const l of answer.levels) {
+  answer.levels.forEach((l, i) => {
     const item = document.createElement('li');
     item.textContent = l.name;
     const mark = document.createElement('span');
-    mark.className = `mark ${l.proof.length ? 'proven' : 'unproven'}`;
-    mark.textContent = l.proof.length ? 'proven' : 'unproven';
+    const verdict = verdicts[i];
+    mark.className = `mark ${!verdict ? 'unproven' : verdict.cleared ? 'proven' : 'fault'}`;
+    mark.textContent = !verdict ? 'unproven' : verdict.cleared ? `proven: its proof clears it in ${verdict.frames} frames`
+      : `proof fails (${verdict.error || verdict.end.replace(/_/g, ' ')})`;
     item.append(mark);
     list.append(item);
-  }
-  const unproven = answer.levels.filter((l) => !l.proof.length).length;
-  $('shared-proven').textContent = unproven ? `unproven: ${unproven} of ${answer.levels.length} levels carry no proof that they can be cleared`
-    : `proven: every level carries a run that clears it`;
+  });
+  const unproven = verdicts.filter((v) => !v || !v.cleared).length;
+  $('shared-proven').textContent = unproven ? `unproven: ${unproven} of ${answer.levels.length} levels carry no proof that clears them`
+    : 'proven: every level carries a run that clears it, played again here';
   $('shared-play').disabled = $('shared-edit').disabled = false;
   $('shared-play').onclick = () => play(answer.text, false, 'shared');
   $('shared-edit').onclick = () => {
-    load(answer);
+    load(answer, verdicts);
     undoStack = [];
     kept = snapshot();
     history.replaceState(null, '', location.pathname);

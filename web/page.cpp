@@ -3,27 +3,28 @@
 // game on a pack, in the page's canvas, as the game plays. A test play
 // skips the title's fixed waits (nothing of a run depends on their length),
 // takes START at the title's first poll, and keeps every poll's buttons as
-// an input script; that script replays natively to the same trace.
+// an input script; that script replays natively to the same trace. A proof
+// is checked as velo-replay --verify checks it: played on a pack of its
+// level alone, with its buttons poll by poll, until the clear.
 #include "game/program.h"
 #include "platform/device.h"
 #include "platform/quit.h"
+#include "platform/random.h"
 #include "platform/startup.h"
 #include "state/pack.h"
 #include "state/sha256.h"
+#include "script.h"
+#include "trace.h"
+#include "verify.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
-
-// The recording in the replay script's form, one counted line a stretch.
-struct Stretch {
-    unsigned long count = 0;
-    uint32_t buttons = 0;
-};
 
 // One play of a pack in the page. The edges are plain functions, so the
 // play they serve is this one, the page's only.
@@ -34,44 +35,51 @@ struct PagePlay {
     bool stop_asked = false;
     unsigned long polls = 0;
     unsigned long frames = 0;
-    Stretch open_stretch;
+    // The recording, one counted line a stretch, as velo-replay records.
+    ScriptStretch open_stretch = {0, 0};
     std::string script;
+    // The run's trace as velo-replay writes it, kept when the page asks.
+    bool keep_trace = false;
+    std::string trace;
 };
 
+// A proof played as velo-replay --verify plays it.
+struct ProofCheck {
+    std::vector<ScriptStretch> script;
+    size_t stretch = 0;
+    uint32_t used = 0;
+    bool used_up = false;
+    bool cleared = false;
+    unsigned long frames = 0;
+};
+
+// Frames between the check's hand-backs to the browser, so a long proof
+// leaves the page alive.
+constexpr unsigned long CHECK_FRAMES_BETWEEN_YIELDS = 400;
+
 PagePlay play;
+ProofCheck check;
+bool trace_wanted = false;
 // The last answer of velo_page_read_pack, kept until the next.
 std::string answer;
 
-constexpr struct {
-    int button;
-    const char* name;
-} BUTTON_NAMES[] = {
-    {BTN_UP, "UP"}, {BTN_LEFT, "LEFT"}, {BTN_DOWN, "DOWN"},   {BTN_RIGHT, "RIGHT"},
-    {BTN_START, "START"}, {BTN_SELECT, "SELECT"}, {BTN_L, "L"}, {BTN_R, "R"},
-    {BTN_A, "A"}, {BTN_B, "B"}, {BTN_VOLUP, "VOLUP"}, {BTN_VOLDOWN, "VOLDOWN"},
-};
-
 void close_stretch()
 {
-    Stretch& open_stretch = play.open_stretch;
-    if (open_stretch.count == 0)
+    if (play.open_stretch.count == 0)
         return;
-    std::string line = open_stretch.count > 1 ? std::to_string(open_stretch.count) + " " : "";
-    std::string names;
-    for (const auto& b : BUTTON_NAMES)
-        if (open_stretch.buttons & (1u << b.button))
-            names += (names.empty() ? "" : " ") + std::string(b.name);
-    play.script += line + (names.empty() ? "-" : names) + "\n";
-    open_stretch = Stretch();
+    play.script += format_stretch(play.open_stretch) + "\n";
+    play.open_stretch = {0, 0};
 }
 
 void record_poll(const uint8_t buttons[BTN_COUNT])
 {
     uint32_t bits = 0;
-    for (const auto& b : BUTTON_NAMES)
-        if (buttons[b.button])
-            bits |= 1u << b.button;
-    if (play.open_stretch.count > 0 && play.open_stretch.buttons != bits)
+    for (int i = 0; i < BTN_COUNT; ++i)
+        if (buttons[i])
+            bits |= 1u << i;
+    bits &= script_nameable_buttons();
+    if (play.open_stretch.count > 0 &&
+        (play.open_stretch.buttons != bits || play.open_stretch.count == SCRIPT_COUNT_MAX))
         close_stretch();
     play.open_stretch.buttons = bits;
     ++play.open_stretch.count;
@@ -89,6 +97,11 @@ void page_poll(uint8_t buttons[BTN_COUNT])
             buttons[i] = 0;
         buttons[BTN_START] = 1;
     }
+    // As velo-replay records: what a script cannot name never reaches the
+    // game, or its replay would differ.
+    if (play.test_play)
+        for (int i = 0; i < BTN_COUNT; ++i)
+            buttons[i] = uint8_t(buttons[i] && (script_nameable_buttons() >> i & 1));
     ++play.polls;
     if (!play.stop_asked)
         record_poll(buttons);
@@ -109,12 +122,16 @@ void page_title_step_flipped()
 void page_frame_flipped(const GameState& s)
 {
     ++play.frames;
+    if (play.keep_trace)
+        append_frame_record(play.trace, play.frames, s);
     DEVICE_EDGES.frame_flipped(s);
 }
 
-// Only what the page shows: the set-up screen and the outcomes.
+// The page hears of the set-up screen and the outcomes.
 void page_trace(const TraceEvent& event)
 {
+    if (play.keep_trace)
+        append_event_record(play.trace, event);
     const std::string ev = event.ev;
     if (ev != "setup" && ev != "banner")
         return;
@@ -134,6 +151,55 @@ bool page_stopped()
 
 const PlatformEdges PAGE_EDGES = {
     page_poll, page_pause, page_title_step_flipped, page_frame_flipped, page_trace, page_stopped,
+};
+
+bool check_stopped()
+{
+    return check.used_up || check.cleared || check.frames >= VERIFY_FRAMES_MAX || quit_requested();
+}
+
+void check_poll(uint8_t buttons[BTN_COUNT])
+{
+    for (int i = 0; i < BTN_COUNT; ++i)
+        buttons[i] = 0;
+    if (check_stopped())
+        return;
+    while (check.stretch < check.script.size() && check.used == check.script[check.stretch].count) {
+        ++check.stretch;
+        check.used = 0;
+    }
+    if (check.stretch == check.script.size()) {
+        check.used_up = true;
+        return;
+    }
+    ++check.used;
+    for (int i = 0; i < BTN_COUNT; ++i)
+        buttons[i] = uint8_t(check.script[check.stretch].buttons >> i & 1);
+}
+
+void check_pause(int) {}
+
+void check_title_step_flipped() {}
+
+void check_frame_flipped(const GameState&)
+{
+    ++check.frames;
+    if (check.frames % CHECK_FRAMES_BETWEEN_YIELDS == 0)
+        emscripten_sleep(0);
+}
+
+// A level of one: the ending follows its clear at once, and either says it.
+void check_trace(const TraceEvent& event)
+{
+    if (std::string(event.ev) != "banner" || !event.fields[0].text)
+        return;
+    const std::string name = event.fields[0].text;
+    if (name == "PIC_LEVEL_CLEAR" || name == "PIC_ENDING")
+        check.cleared = true;
+}
+
+const PlatformEdges CHECK_EDGES = {
+    check_poll, check_pause, check_title_step_flipped, check_frame_flipped, check_trace, check_stopped,
 };
 
 void json_string(std::string& out, const std::string& text)
@@ -213,6 +279,8 @@ EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_te
     if (!read_pack(std::string(bytes, size_t(length)), "pack", play.pack, error))
         return 2;
     play.test_play = as_test_play != 0;
+    play.keep_trace = trace_wanted;
+    restart_game_rand(1);
     const int status = run_program(PAGE_EDGES, &play.pack);
     close_stretch();
     if (status == 0)
@@ -229,6 +297,59 @@ EMSCRIPTEN_KEEPALIVE void velo_page_stop()
 EMSCRIPTEN_KEEPALIVE const char* velo_page_script()
 {
     return play.script.c_str();
+}
+
+// Whether the next plays keep their trace, for velo_page_trace (the tests).
+EMSCRIPTEN_KEEPALIVE void velo_page_keep_trace(int keep)
+{
+    trace_wanted = keep != 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velo_page_trace()
+{
+    return play.trace.c_str();
+}
+
+// Plays the proof of level `index` of a pack on a pack of that level alone,
+// silently and as fast as it goes, and answers as velo-replay --verify
+// does: {"cleared":…,"frames":…,"end":"cleared|script_used_up|frame_limit|
+// no_proof"} or {"error":"…"} for a proof that is no script.
+EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int length, int index)
+{
+    static std::string verdict;
+    std::string error;
+    Pack pack;
+    if (!read_pack(std::string(bytes, size_t(length)), "pack", pack, error) || index < 0 ||
+        size_t(index) >= pack.levels.size()) {
+        verdict = "{\"error\":\"no such level\"}";
+        return verdict.c_str();
+    }
+    PackLevel level = pack.levels[size_t(index)];
+    if (level.proof.empty()) {
+        verdict = "{\"cleared\":false,\"frames\":0,\"end\":\"no_proof\"}";
+        return verdict.c_str();
+    }
+    std::string text;
+    for (const std::string& line : level.proof)
+        text += line + "\n";
+    check = ProofCheck();
+    if (!parse_script(text, "proof", check.script, error)) {
+        verdict = "{\"error\":";
+        json_string(verdict, error);
+        verdict += "}";
+        return verdict.c_str();
+    }
+    pack.levels = {level};
+    restart_game_rand(1);
+    const int status = run_program(CHECK_EDGES, &pack);
+    if (status == 0)
+        shut_down_platform();
+    const char* end = check.cleared ? "cleared" : check.used_up ? "script_used_up" : "frame_limit";
+    verdict = std::string("{\"cleared\":") + (check.cleared ? "true" : "false") +
+              ",\"frames\":" + std::to_string(check.frames) + ",\"end\":\"" + end + "\"}";
+    if (status != 0)
+        verdict = "{\"error\":\"the game could not start\"}";
+    return verdict.c_str();
 }
 
 } // extern "C"

@@ -21,9 +21,11 @@ add_library(velogame STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
 target_include_directories(velogame PUBLIC src)
 target_compile_options(velogame PUBLIC -O2)
 
-# The page's own calls (web/page.cpp): the pack reader and runs of the game
-# on a pack, for the editor page beside the game's.
-add_executable(velo src/main.cpp web/page.cpp)
+# The page's own calls (web/page.cpp): the pack reader, runs of the game on
+# a pack, and proofs played as velo-replay --verify plays them (with its
+# script reader), for the editor page beside the game's.
+add_executable(velo src/main.cpp web/page.cpp tools/replay/script.cpp tools/replay/trace.cpp)
+target_include_directories(velo PRIVATE tools/replay)
 target_link_libraries(velo PRIVATE velogame)
 set_target_properties(velo PROPERTIES
   SUFFIX .js

@@ -13,6 +13,9 @@ int run_program(const PlatformEdges& edges, const Pack* pack)
 {
     platform_edges = &edges;
     static GameState state;
+    // Each run starts as a fresh program's would: the editor page plays
+    // several in one process.
+    state = GameState();
     state.pack = pack;
     std::string failure;
     if (!start_platform(failure)) {

@@ -88,9 +88,16 @@ async function share(p) {
 // The pad at rest, and the events so far forgotten.
 const resetPad = (p) => p.evaluate(() => { window.veloEditorTest.at = -1; window.veloEditorTest.events = []; });
 
-// The pad plays its script from the next poll; returns once `event` came.
+// The pad plays its script from the next poll.
+const padStarts = (p, script) => p.evaluate((s) => {
+  window.veloEditorTest.script = s;
+  window.veloEditorTest.at = 0;
+  window.veloEditorTest.events = [];
+}, script);
+
+// The same, until the game shows the banner named.
 async function padPlays(p, script, banner, ms) {
-  await p.evaluate((s) => { window.veloEditorTest.script = s; window.veloEditorTest.at = 0; window.veloEditorTest.events = []; }, script);
+  await padStarts(p, script);
   await waitFor(p, `the ${banner} banner`, (b) => window.veloEditorTest.events.some((e) => e.name === b), ms, banner);
 }
 
@@ -133,15 +140,31 @@ try {
   check(await fault() === '' && !(await page.isDisabled('#test-play')), 'undo again: the level can be test-played');
   check((await page.textContent('#level-list')).includes('unproven'), 'the level is marked unproven');
 
-  // Test play: the game's set-up screen, then the pad clears the level.
+  // Test play, left early by Esc: back to editing, no proof kept. It is
+  // also the first run of the engine, so the clearing one below shows that
+  // each run starts afresh, as a new program would.
+  await page.keyboard.press('t');
+  await waitFor(page, 'the first set-up screen', () => window.veloEditorTest.events.some((e) => e.what === 'setup'), 30000);
+  check(await page.isVisible('#game') && !(await page.isVisible('#editor')), 'T starts a test play at the level\'s set-up screen');
+  await padStarts(page, ['-', '-', 'LEFT', 'LEFT', 'A', '-', '-', '-']);
+  await waitFor(page, 'a few frames of play', () => window.veloEditorTest.at >= 8, 30000);
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the editor after Esc', () => !document.getElementById('editor').hidden, 30000);
+  check((await page.textContent('#status')).includes('no proof kept') && (await page.textContent('#level-list')).includes('unproven'),
+    'Esc leaves a test play for the editor, no proof kept');
+  await resetPad(page);
+
+  // Test play: the game's set-up screen, then the pad clears the level;
+  // the page keeps the run's trace, as velo-replay writes one.
+  await page.evaluate(() => window.Module._velo_page_keep_trace(1));
   await page.keyboard.press('t');
   await waitFor(page, 'the set-up screen', () => window.veloEditorTest.events.some((e) => e.what === 'setup'), 30000);
-  check(await page.isVisible('#game') && !(await page.isVisible('#editor')), 'T starts a test play at the level\'s set-up screen');
   await padPlays(page, PAD_SCRIPT, 'PIC_LEVEL_CLEAR', 60000);
   await page.screenshot({ path: path.join(outFolder, 'test-play.png') });
   const clearFrame = (await page.evaluate(() => window.veloEditorTest.events)).find((e) => e.name === 'PIC_LEVEL_CLEAR').frame;
   await waitFor(page, 'the editor after the clear', () => !document.getElementById('editor').hidden, 30000);
   check((await page.textContent('#status')).startsWith('level cleared'), `a clearing test play returns to editing: "${await page.textContent('#status')}"`);
+  const pageTrace = await page.evaluate(() => window.Module.UTF8ToString(window.Module._velo_page_trace()));
   check((await page.textContent('#level-list')).includes('proven') && !(await page.textContent('#level-list')).includes('unproven'), 'the level is marked proven');
 
   // Changing the level makes its proof out of date; undo makes it current.
@@ -182,15 +205,6 @@ try {
   await page.keyboard.press('Control+z');
   check(!(await cellLit()) && !(await page.textContent('#level-list')).includes('out of date'), 'and undo takes it away');
 
-  // Leaving a test play early keeps no proof and returns to editing.
-  await resetPad(page);
-  await page.keyboard.press('t');
-  await waitFor(page, 'the second set-up screen', () => window.veloEditorTest.events.some((e) => e.what === 'setup'), 30000);
-  await page.keyboard.press('Escape');
-  await waitFor(page, 'the editor after Esc', () => !document.getElementById('editor').hidden, 30000);
-  check((await page.textContent('#status')).includes('no proof kept') && (await page.textContent('#level-list')).includes('proven'),
-    'Esc leaves a test play for the editor, the earlier proof kept');
-
   // Saved: the native programs' file, with its proof.
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-file')]);
   const saved = path.join(outFolder, 'made-in-the-page.pack');
@@ -211,6 +225,14 @@ try {
   const node = spawnSync(process.execPath, [...NODE_FLAGS, webReplay, '--data', source, '--pack', saved, '--trace', nodeTrace, proofFile], { encoding: 'utf8' });
   const same = native.status === 0 && node.status === 0 && fs.readFileSync(nativeTrace).equals(fs.readFileSync(nodeTrace));
   check(same, `the proof's trace natively and in the web build are byte for byte one (${fs.statSync(nativeTrace).size} bytes)`);
+  // The page's own run, to its clear, is the native run of its proof.
+  const CLEAR = '{"ev":"banner","name":"PIC_LEVEL_CLEAR"}\n';
+  const upToClear = (t) => (t.includes(CLEAR) ? t.slice(0, t.indexOf(CLEAR) + CLEAR.length) : t);
+  const nativeText = fs.readFileSync(nativeTrace, 'utf8');
+  const nativeRun = upToClear(nativeText.slice(nativeText.indexOf('\n') + 1));
+  fs.writeFileSync(path.join(outFolder, 'test-play-page.jsonl'), pageTrace);
+  check(pageTrace.includes(CLEAR) && upToClear(pageTrace) === nativeRun,
+    `the test play's trace in the page is the native trace of its proof, byte for byte to the clear (${nativeRun.split('\n').length - 1} records, the second run of the page's engine)`);
   check(proof.split('\n')[1] === 'START' && proof.includes('RIGHT'), 'the proof is the run: START from the page, then the pad');
 
   // Shared as a link, opened in a fresh page, played.
@@ -306,13 +328,35 @@ try {
     const file = path.join(outFolder, i < levels.length ? `built-in-${i + 1}.pack` : 'built-in-all.pack');
     fs.writeFileSync(file, one);
     await page.setInputFiles('#open-file', file);
-    await waitFor(page, 'the opened pack', (name) => document.getElementById('status').textContent === `opened ${name}`, 10000, path.basename(file));
+    await waitFor(page, 'the opened pack', (name) => document.getElementById('status').textContent === `opened ${name}`, 120000, path.basename(file));
     await share(page);
     const note = await page.textContent('#share-note');
     lengths.push({ what: i < levels.length ? `level ${i + 1} alone` : 'all six', bytes: Buffer.byteLength(one), chars: (await page.inputValue('#share-url')).length, note });
   }
   check(lengths.every((l) => l.note.includes('proven: every level')), 'every built-in level opens proven and shares as a link');
   for (const l of lengths) console.log(`  link: ${l.what}: pack ${l.bytes} bytes, link ${l.chars} characters`);
+
+  // The six's link in a fresh page: the page plays each proof as the
+  // native --verify does, to the same frame.
+  const allSix = await context.newPage();
+  await allSix.goto(await page.inputValue('#share-url'));
+  await waitFor(allSix, 'the six checked', () => !document.getElementById('shared-play').disabled, 180000);
+  const marks = await allSix.evaluate(() => Array.from(document.querySelectorAll('#shared-levels .mark'), (m) => m.textContent));
+  const native6 = runNative(['--verify', path.join(outFolder, 'built-in-all.pack')]).stdout.trim().split('\n').map((l) => JSON.parse(l));
+  check(native6.length === 6 && marks.length === 6 && native6.every((v, i) => marks[i] === `proven: its proof clears it in ${v.frames} frames`),
+    `the page plays the six proofs to their clears at the frames native --verify gives: ${native6.map((v) => v.frames).join(', ')}`);
+  await allSix.screenshot({ path: path.join(outFolder, 'opened-six.png') });
+  await allSix.close();
+
+  // A proof that does not clear its level is marked so, and not shared as proven.
+  const failing = path.join(outFolder, 'failing.pack');
+  fs.writeFileSync(failing, fs.readFileSync(path.join(outFolder, 'built-in-1.pack'), 'utf8').replace(/proof: \d+\n[^]*$/, 'proof: 2\nSTART\n40 RIGHT\n'));
+  await page.setInputFiles('#open-file', failing);
+  await waitFor(page, 'the failing pack', () => document.getElementById('status').textContent.startsWith('opened failing.pack'), 60000);
+  const failedSaid = await page.textContent('#status');
+  await share(page);
+  check(failedSaid.includes('does not clear it') && (await page.textContent('#level-list')).includes('proof fails') &&
+    (await page.textContent('#share-note')).includes('unproven'), `a proof that does not clear is marked: "${failedSaid}"`);
 
   // A pack whose link would be too long offers the file instead.
   let big = `${head.replace(/levels: \d+/, 'levels: 40')}\n`;

@@ -537,6 +537,8 @@ var LibraryVeloWeb = {
   Mix_OpenAudio__deps: ['$SDL', '$autoResumeAudioContext'],
   Mix_OpenAudio: function(frequency, format, channels, chunkSize) {
     if (typeof AudioContext == 'undefined' && typeof webkitAudioContext == 'undefined') return -1;
+    // The editor page checks proofs without a sound.
+    if (Module['veloSilent']) return -1;
     SDL.openAudioContext();
     if (!SDL.audioContext) return -1;
     autoResumeAudioContext(SDL.audioContext);
