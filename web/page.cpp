@@ -51,11 +51,17 @@ struct ProofCheck {
     bool used_up = false;
     bool cleared = false;
     unsigned long frames = 0;
+    unsigned long polls = 0;
 };
 
-// Frames between the check's hand-backs to the browser, so a long proof
-// leaves the page alive.
+// Frames, and polls, between the check's hand-backs to the browser, so a
+// long proof leaves the page alive.
 constexpr unsigned long CHECK_FRAMES_BETWEEN_YIELDS = 400;
+constexpr unsigned long CHECK_POLLS_BETWEEN_YIELDS = 4000;
+// The waits for a button poll with no frame at all: a proof that holds the
+// game in one (after a game over) meets this in place of the frame limit.
+// velo-replay --verify stops such a child after VERIFY_CHILD_SECONDS_MAX.
+constexpr unsigned long CHECK_POLLS_MAX = 10 * VERIFY_FRAMES_MAX;
 
 PagePlay play;
 ProofCheck check;
@@ -155,7 +161,8 @@ const PlatformEdges PAGE_EDGES = {
 
 bool check_stopped()
 {
-    return check.used_up || check.cleared || check.frames >= VERIFY_FRAMES_MAX || quit_requested();
+    return check.used_up || check.cleared || check.frames >= VERIFY_FRAMES_MAX ||
+           check.polls >= CHECK_POLLS_MAX || quit_requested();
 }
 
 void check_poll(uint8_t buttons[BTN_COUNT])
@@ -164,6 +171,8 @@ void check_poll(uint8_t buttons[BTN_COUNT])
         buttons[i] = 0;
     if (check_stopped())
         return;
+    if (++check.polls % CHECK_POLLS_BETWEEN_YIELDS == 0)
+        emscripten_sleep(0);
     while (check.stretch < check.script.size() && check.used == check.script[check.stretch].count) {
         ++check.stretch;
         check.used = 0;
@@ -313,7 +322,7 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_trace()
 // Plays the proof of level `index` of a pack on a pack of that level alone,
 // silently and as fast as it goes, and answers as velo-replay --verify
 // does: {"cleared":…,"frames":…,"end":"cleared|script_used_up|frame_limit|
-// no_proof"} or {"error":"…"} for a proof that is no script.
+// poll_limit|no_proof"} or {"error":"…"} for a proof that is no script.
 EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int length, int index)
 {
     static std::string verdict;
@@ -344,7 +353,10 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int le
     const int status = run_program(CHECK_EDGES, &pack);
     if (status == 0)
         shut_down_platform();
-    const char* end = check.cleared ? "cleared" : check.used_up ? "script_used_up" : "frame_limit";
+    const char* end = check.cleared                     ? "cleared"
+                      : check.used_up                   ? "script_used_up"
+                      : check.frames >= VERIFY_FRAMES_MAX ? "frame_limit"
+                                                          : "poll_limit";
     verdict = std::string("{\"cleared\":") + (check.cleared ? "true" : "false") +
               ",\"frames\":" + std::to_string(check.frames) + ",\"end\":\"" + end + "\"}";
     if (status != 0)
