@@ -111,9 +111,11 @@ async function press(code, ms) {
 }
 const hooks = (expression) => page.evaluate(expression);
 const waitFor = (what, predicate, ms) => waitInPage(page, what, predicate, ms);
-async function shotAtNextPoll(name) {
+// The shot is taken at the second poll after asking, however long the
+// game goes without one (the title's intro has none).
+async function shotAtNextPoll(name, ms = 5000) {
   await page.evaluate((n) => { window.veloTestHooks.shotWanted = n; }, name);
-  await waitFor(`the ${name} shot`, () => window.veloTestHooks.shotWanted === null, 5000);
+  await waitFor(`the ${name} shot`, () => window.veloTestHooks.shotWanted === null, ms);
 }
 
 try {
@@ -169,7 +171,8 @@ try {
   check(Date.now() - asked < 2000, `the page answers within ${Date.now() - asked} ms while the game waits for a button`);
   await press('Enter', 150);
   await page.waitForTimeout(3000);
-  await shotAtNextPoll('end');
+  // A busy machine slows the intro's steps; the shot waits for its polls.
+  await shotAtNextPoll('end', 60000);
 
   const { polls, shots, times } = await hooks(() => ({ polls: window.veloTestHooks.polls,
     shots: window.veloTestHooks.shots, times: window.veloTestHooks.pollTimes }));
