@@ -464,8 +464,20 @@ function leavePlay() {
 
 $('leave-play').addEventListener('click', leavePlay);
 
+// One test play at a time, from the key to its proof kept.
+let testing = false;
+
 async function testPlay() {
-  if (playing || !engineReady || faults[pack.current]) return;
+  if (testing || playing || !engineReady || faults[pack.current]) return;
+  testing = true;
+  try {
+    await testPlayNow();
+  } finally {
+    testing = false;
+  }
+}
+
+async function testPlayNow() {
   const index = pack.current;
   const played = level().rows.join('\n');
   const status = await play(packText(pack, [level()], false), true, 'editor');
