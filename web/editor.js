@@ -1,7 +1,7 @@
 // The level editor: paints a pack's levels, test-plays them in the game's
 // own engine (velo.js), keeps a clearing run as the level's proof, and
 // saves or shares the pack. Every pack is read by the game's reader in
-// velo.js; nothing here reads a pack's text. Kept out of the global scope,
+// velo.js (through engine.js); nothing here reads a pack's text. Kept out of the global scope,
 // which velo.js shares, but for Module.
 'use strict';
 (() => {
@@ -10,10 +10,8 @@ const COLS = 30, ROWS = 30, CELL = 8, SCALE = 2;
 // Over this many characters a link may arrive cut short: 8,000 is the
 // least that common browsers, servers and chat programs carry whole.
 const LINK_CHARS_MAX = 8000;
-// A pack file's limit (docs/pack-format.md); nothing longer is decoded.
+// A pack file's limit (docs/pack-format.md); nothing longer is read.
 const PACK_BYTES_MAX = 2 * 1024 * 1024;
-// base64 of a deflated pack no bigger than the limit stays far below this.
-const FRAGMENT_CHARS_MAX = 4 * 1024 * 1024;
 const PROOF_LINES_MAX = 20000;
 
 // The cells of a map, with their character, tile-sheet cell and keys.
@@ -91,7 +89,7 @@ const proofState = (l) => (!l.proof.length ? 'unproven' : l.proofFails ? 'failin
   : l.provenRows === l.rows.join('\n') ? 'proven' : 'stale');
 const PROOF_MARKS = { proven: 'proven', unproven: 'unproven', stale: 'proof out of date', failing: 'proof fails' };
 
-// ---- The game's reader, in velo.js -----------------------------------------
+// ---- The game's reader, in velo.js (engine.js) ------------------------------
 
 let engineReady = false;
 
@@ -108,25 +106,7 @@ function packText(p, levels, proofs) {
 
 const encode = (text) => new TextEncoder().encode(text);
 
-// Bytes copied into the engine's memory, for a call that frees them.
-function inEngine(bytes) {
-  const at = Module._malloc(Math.max(1, bytes.length));
-  Module.HEAPU8.set(bytes, at);
-  return at;
-}
-
-// Hands bytes to the reader; answers what velo_page_read_pack answers.
-// Called directly, not through ccall: while a play sleeps, ccall would
-// take over the play's own promise.
-function readPack(bytes, name) {
-  const at = inEngine(bytes), nameAt = inEngine(encode(name + '\0'));
-  try {
-    return JSON.parse(Module.UTF8ToString(Module._velo_page_read_pack(at, bytes.length, nameAt)));
-  } finally {
-    Module._free(at);
-    Module._free(nameAt);
-  }
-}
+const readPack = (bytes, name) => VeloEngine.readPack(bytes, name);
 
 // Where a reader's fault lies in a pack of one level: its field, its name,
 // a cell of its map, or the level as a whole.
@@ -397,39 +377,12 @@ function showOnly(id) {
   for (const section of ['shared', 'editor', 'game']) $(section).hidden = section !== id;
 }
 
-// One run of the engine at a time: plays and proof checks wait their turn.
-let engine = Promise.resolve();
-function useEngine(task) {
-  const run = engine.then(task, task);
-  engine = run.catch(() => {});
-  return run;
-}
-
-// Plays the proof of level `index` of the pack as velo-replay --verify
-// does, unseen and unheard; answers {cleared, frames, end} or {error}.
-function checkProof(text, index) {
-  return useEngine(async () => {
-    const bytes = encode(text);
-    const at = inEngine(bytes);
-    const canvas = Module.canvas;
-    Module.canvas = null;
-    Module.veloSilent = true;
-    try {
-      return JSON.parse(await Module.ccall('velo_page_check_proof', 'string', ['number', 'number', 'number'], [at, bytes.length, index], { async: true }));
-    } finally {
-      Module._free(at);
-      Module.canvas = canvas;
-      Module.veloSilent = false;
-    }
-  });
-}
-
 // Every level's verdict, in order (null for a level without a proof).
 async function checkProofs(text, levels) {
   const verdicts = [];
   for (let i = 0; i < levels.length; i++) {
     if (levels.length > 1) say(`playing the proofs: level ${i + 1} of ${levels.length}…`);
-    verdicts.push(levels[i].proof.length ? await checkProof(text, i) : null);
+    verdicts.push(levels[i].proof.length ? await VeloEngine.checkProof(text, i) : null);
   }
   return verdicts;
 }
@@ -437,29 +390,21 @@ async function checkProofs(text, levels) {
 // Runs the game on a pack until it stops: a test play by itself once the
 // level is cleared, any play by Back or Esc.
 function play(text, asTestPlay, back) {
-  return useEngine(() => playNow(text, asTestPlay, back));
-}
-
-async function playNow(text, asTestPlay, back) {
-  const bytes = encode(text);
-  const at = inEngine(bytes);
-  playing = true;
-  cleared = false;
-  say(asTestPlay ? 'test play' : 'playing');
-  showOnly('game');
-  $('play-note').textContent = asTestPlay ? 'test play: clear the level to keep its run as its proof' : '';
-  $('screen').focus();
-  try {
-    return await Module.ccall('velo_page_play', 'number', ['number', 'number', 'number'], [at, bytes.length, asTestPlay ? 1 : 0], { async: true });
-  } finally {
-    Module._free(at);
+  return VeloEngine.play(text, asTestPlay, () => {
+    playing = true;
+    cleared = false;
+    say(asTestPlay ? 'test play' : 'playing');
+    showOnly('game');
+    $('play-note').textContent = asTestPlay ? 'test play: clear the level to keep its run as its proof' : '';
+    $('screen').focus();
+  }).finally(() => {
     playing = false;
     showOnly(back);
-  }
+  });
 }
 
 function leavePlay() {
-  if (playing) Module._velo_page_stop();
+  if (playing) VeloEngine.stop();
 }
 
 $('leave-play').addEventListener('click', leavePlay);
@@ -490,7 +435,7 @@ async function testPlayNow() {
     refresh();
     return;
   }
-  const lines = Module.UTF8ToString(Module._velo_page_script()).trimEnd().split('\n');
+  const lines = VeloEngine.script().trimEnd().split('\n');
   if (lines.length + 1 > PROOF_LINES_MAX) {
     say(`cleared, but the run is ${lines.length} lines, over a proof's ${PROOF_LINES_MAX}: no proof kept`, true);
     refresh();
@@ -498,7 +443,7 @@ async function testPlayNow() {
   }
   // Kept only once it replays to the clear, as the programs will play it.
   const proof = ['# cleared in a test play in the page', ...lines];
-  const verdict = await checkProof(packText(pack, [{ ...level(), proof, provenRows: played, proofFails: false }], true), 0);
+  const verdict = await VeloEngine.checkProof(packText(pack, [{ ...level(), proof, provenRows: played, proofFails: false }], true), 0);
   if (!verdict.cleared) {
     say(`cleared, but its run played again does not clear the level (${verdict.error || verdict.end}): no proof kept`, true);
     refresh();
@@ -585,51 +530,9 @@ $('open-file').addEventListener('change', async (event) => {
   else say(`opened ${file.name}`);
 });
 
-function toBase64Url(bytes) {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
-
-function fromBase64Url(text) {
-  if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('the link holds characters a pack link never has');
-  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-  return Uint8Array.from(binary, (c) => c.charCodeAt(0));
-}
-
-async function deflate(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
-
-// Stops one byte past the pack limit, however far the data would inflate.
-async function inflate(bytes) {
-  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
-  const parts = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    parts.push(value);
-    size += value.length;
-    if (size > PACK_BYTES_MAX) {
-      reader.cancel();
-      break;
-    }
-  }
-  const out = new Uint8Array(Math.min(size, PACK_BYTES_MAX + 1));
-  let at = 0;
-  for (const part of parts) {
-    const take = Math.min(part.length, out.length - at);
-    out.set(part.subarray(0, take), at);
-    at += take;
-  }
-  return out;
-}
-
 async function linkFor(text) {
   const base = location.href.replace(/#.*$/, '');
-  return `${base}#pack=${toBase64Url(await deflate(encode(text)))}`;
+  return `${base}#pack=${await VeloPackLink.encode(encode(text))}`;
 }
 
 $('share-link').addEventListener('click', async () => {
@@ -660,9 +563,7 @@ async function openLink(fragment) {
   const data = fragment.slice('#pack='.length);
   let answer;
   try {
-    if (data.length > FRAGMENT_CHARS_MAX) throw new Error(`the link is over ${FRAGMENT_CHARS_MAX} characters`);
-    const bytes = await inflate(fromBase64Url(data));
-    answer = readPack(bytes, 'link');
+    answer = readPack(await VeloPackLink.decode(data), 'link');
   } catch (error) {
     answer = { ok: false, error: `link: not a pack link: ${error.message}` };
   }

@@ -1,0 +1,84 @@
+// The editor page's calls into the game (velo.js, web/page.cpp): the pack
+// reader, plays of a pack in the page's canvas, and proofs played as
+// velo-replay --verify plays them. The engine runs one thing at a time.
+'use strict';
+window.VeloEngine = (() => {
+  const encode = (text) => new TextEncoder().encode(text);
+  // Read at each call: velo.js fills Module in once it has loaded.
+  const engine = () => window.Module;
+
+  // Bytes copied into the engine's memory, for a call that frees them.
+  function inEngine(bytes) {
+    const Module = engine();
+    const at = Module._malloc(Math.max(1, bytes.length));
+    Module.HEAPU8.set(bytes, at);
+    return at;
+  }
+
+  // Hands bytes to the reader; answers what velo_page_read_pack answers.
+  // Called directly, not through ccall: while a play sleeps, ccall would
+  // take over the play's own promise.
+  function readPack(bytes, name) {
+    const Module = engine();
+    const at = inEngine(bytes), nameAt = inEngine(encode(name + '\0'));
+    try {
+      return JSON.parse(Module.UTF8ToString(Module._velo_page_read_pack(at, bytes.length, nameAt)));
+    } finally {
+      Module._free(at);
+      Module._free(nameAt);
+    }
+  }
+
+  // One run of the engine at a time: plays and proof checks wait their turn.
+  let queue = Promise.resolve();
+  function useEngine(task) {
+    const run = queue.then(task, task);
+    queue = run.catch(() => {});
+    return run;
+  }
+
+  // Calls an export that may sleep, with the pack's bytes in the engine.
+  async function run(name, returns, text, number) {
+    const Module = engine();
+    const bytes = encode(text);
+    const at = inEngine(bytes);
+    try {
+      return await Module.ccall(name, returns, ['number', 'number', 'number'], [at, bytes.length, number], { async: true });
+    } finally {
+      Module._free(at);
+    }
+  }
+
+  // Plays the proof of level `index` of the pack as velo-replay --verify
+  // does, unseen and unheard; answers {cleared, frames, end} or {error}.
+  function checkProof(text, index) {
+    return useEngine(async () => {
+      const Module = engine();
+      const canvas = Module.canvas;
+      Module.canvas = null;
+      Module.veloSilent = true;
+      try {
+        return JSON.parse(await run('velo_page_check_proof', 'string', text, index));
+      } finally {
+        Module.canvas = canvas;
+        Module.veloSilent = false;
+      }
+    });
+  }
+
+  // Runs the game on a pack until it stops: a test play by itself once
+  // its level is cleared, any play by stop(). `starting` runs when the
+  // engine is the play's; answers 0 when played.
+  function play(text, asTestPlay, starting) {
+    return useEngine(() => {
+      starting();
+      return run('velo_page_play', 'number', text, asTestPlay ? 1 : 0);
+    });
+  }
+
+  const stop = () => engine()._velo_page_stop();
+  // The last play's buttons as an input script, to the clear of a test play.
+  const script = () => engine().UTF8ToString(engine()._velo_page_script());
+
+  return { readPack, checkProof, play, stop, script };
+})();
