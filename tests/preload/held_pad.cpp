@@ -2,6 +2,10 @@
 // buttons VELO_PAD_HELD (a list of indices out of VELO_PAD_BUTTONS) are held
 // throughout, and tells the test through standard output when the game waits
 // for a button. The game cannot be driven otherwise: it has no script.
+// With VELO_PAD_PRESS_FILE, the buttons VELO_PAD_PRESS are pressed too once
+// that file is there (the test makes it when it sees the moment it wants),
+// and let go VELO_PAD_PRESS_MS later (0 or unset: held on): on a thread of
+// its own, so the press comes and goes whether the game reads the pad or not.
 // With VELO_PAD_SHOW_GUID set it only prints the GUID by which a mapping in
 // SDL_GAMECONTROLLERCONFIG names that joystick, and ends the game.
 #include <dlfcn.h>
@@ -10,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +31,20 @@ constexpr uint32_t HELD_PAD_INIT_JOYSTICK = 0x200; // the same in SDL 1.2 and 2
 
 int polls_since_flip = 0;
 bool wait_reported = false;
+
+using SetButton = int (*)(void*, int, uint8_t);
+void* held_pad = nullptr;
+SetButton set_held_button = nullptr;
+
+struct LatePress {
+    const char* file = nullptr;
+    const char* buttons = nullptr;
+    long for_ms = 0;
+};
+
+LatePress late_press;
+// How often the press's thread looks for its file and its time to let go.
+constexpr long LATE_PRESS_STEP_NS = 5 * 1000 * 1000;
 
 template <typename F>
 F next_call(const char* name)
@@ -53,6 +73,42 @@ struct HeldPadGuid {
     std::_Exit(0);
 }
 
+// BUTTONS, a comma list of indices, to STATE; false on a bad list.
+bool set_buttons(const char* buttons, uint8_t state)
+{
+    for (char* next = const_cast<char*>(buttons ? buttons : ""); *next;) {
+        char* end = next;
+        const long button = std::strtol(next, &end, 10);
+        if (end == next || set_held_button(held_pad, int(button), state) != 0)
+            return false;
+        next = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+void wait_a_step()
+{
+    const timespec step {0, LATE_PRESS_STEP_NS};
+    nanosleep(&step, nullptr);
+}
+
+void* press_late(void*)
+{
+    while (access(late_press.file, F_OK) != 0)
+        wait_a_step();
+    set_buttons(late_press.buttons, 1);
+    if (late_press.for_ms <= 0)
+        return nullptr;
+    timespec since {}, now {};
+    clock_gettime(CLOCK_MONOTONIC, &since);
+    do {
+        wait_a_step();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    } while ((now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000 < late_press.for_ms);
+    set_buttons(late_press.buttons, 0);
+    return nullptr;
+}
+
 // SDL 2's virtual joystick, reached in the library the compatibility layer loaded.
 bool attach_held_pad()
 {
@@ -62,7 +118,7 @@ bool attach_held_pad()
     auto init_subsystem = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl2, "SDL_InitSubSystem"));
     auto attach = reinterpret_cast<int (*)(int, int, int, int)>(dlsym(sdl2, "SDL_JoystickAttachVirtual"));
     auto open_pad = reinterpret_cast<void* (*)(int)>(dlsym(sdl2, "SDL_JoystickOpen"));
-    auto set_button = reinterpret_cast<int (*)(void*, int, uint8_t)>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
+    auto set_button = reinterpret_cast<SetButton>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
     if (!init_subsystem || !attach || !open_pad || !set_button || init_subsystem(HELD_PAD_INIT_JOYSTICK) != 0)
         return false;
     const char* count = std::getenv("VELO_PAD_BUTTONS");
@@ -73,15 +129,17 @@ bool attach_held_pad()
     if (!pad)
         return false;
     // Kept open for the whole run, so the buttons stay held.
-    const char* held = std::getenv("VELO_PAD_HELD");
-    for (char* next = const_cast<char*>(held ? held : ""); *next;) {
-        char* end = next;
-        const long button = std::strtol(next, &end, 10);
-        if (end == next || set_button(pad, int(button), 1) != 0)
-            return false;
-        next = *end ? end + 1 : end;
-    }
-    return true;
+    held_pad = pad;
+    set_held_button = set_button;
+    late_press.file = std::getenv("VELO_PAD_PRESS_FILE");
+    late_press.buttons = std::getenv("VELO_PAD_PRESS");
+    const char* for_ms = std::getenv("VELO_PAD_PRESS_MS");
+    late_press.for_ms = for_ms ? std::atol(for_ms) : 0;
+    pthread_t thread;
+    if (late_press.file && late_press.buttons &&
+        (pthread_create(&thread, nullptr, press_late, nullptr) != 0 || pthread_detach(thread) != 0))
+        return false;
+    return set_buttons(std::getenv("VELO_PAD_HELD"), 1);
 }
 
 void report_wait()
