@@ -23,6 +23,8 @@ constexpr int PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_SELECT, -1, BTN_START, -1, -1, BTN_L, BTN_R,
     BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
+// The guide (menu) button in that order: no button of the game's, only the
+// port's way out.
 constexpr int PAD_STANDARD_GUIDE = 5;
 
 // More than anyone plugs in; a launcher that duplicates a pad stays within it.
