@@ -129,6 +129,14 @@ launch() {   # script NAME=VALUE...
 # Whatever of the game runs still, in FOLDER.
 game_left() { pgrep -f -- "$1/.*velo(\\.elf)?( |\$)" >/dev/null; }
 
+# After a check that failed: ends what is left of the game in FOLDER, so
+# that the next check starts alone.
+end_game() {   # folder
+    local left
+    for left in $(pgrep -f -- "$1/.*velo(\\.elf)?( |\$)"); do kill -KILL "$left" 2>/dev/null; done
+    wait_for_exit "$pid" 20
+}
+
 # Waits until the screen shows one of the pictures at SCALE, centred, or
 # PART of them (X,Y,W,H in the game's pixels): sets seen.
 wait_for_screen() {   # scale part|'' picture...
@@ -141,10 +149,10 @@ wait_for_screen() {   # scale part|'' picture...
 # and where it stands on the screen, as match-screen.py takes them.
 READY_BANNER="$root/velodat/logo.chr:$(sed -n 's/^constexpr PictureRegion PIC_READY *{"PIC_READY", *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)}.*/\1,\2,\3,\4:\5,\6/p' "$root/src/layout/sheet_layout.h")"
 
-# Waits until the screen shows a game begun (its panel) with the READY
-# banner up (present) or gone, the level in play (absent): sets seen.
-wait_for_begun() {   # scale present|absent
-    wait_for_match "$1" --part "$PANEL_PART" "--$2" "$READY_BANNER" -- "$scratch/ref/begun.ppm"
+# Waits until the screen shows a game begun (its panel) in play, past its
+# READY banner: sets seen.
+wait_for_play() {   # scale
+    wait_for_match "$1" --part "$PANEL_PART" --absent "$READY_BANNER" -- "$scratch/ref/begun.ppm"
 }
 
 # Waits until match-screen.py, given OPTIONs, finds one of the pictures at

@@ -6,6 +6,11 @@
 // that file is there (the test makes it when it sees the moment it wants),
 // and let go VELO_PAD_PRESS_MS later (0 or unset: held on): on a thread of
 // its own, so the press comes and goes whether the game reads the pad or not.
+// VELO_PAD_BANNER_FILE is made as the first banner after a poll begins (the
+// READY banner, with START held from the start): a flip, then the game
+// pumping its events on and on without a poll or a flip, as in the slices
+// of a pause. A banner is too short for a test to see it on a busy
+// machine's screen in time; this is told at once.
 // With VELO_PAD_SHOW_GUID set it only prints the GUID by which a mapping in
 // SDL_GAMECONTROLLERCONFIG names that joystick, and ends the game.
 #include <dlfcn.h>
@@ -45,6 +50,23 @@ struct LatePress {
 LatePress late_press;
 // How often the press's thread looks for its file and its time to let go.
 constexpr long LATE_PRESS_STEP_NS = 5 * 1000 * 1000;
+
+// More pumps of the events than the game makes between a flip and the next
+// poll in play or on the title (its pace's, its poll's), far fewer than the
+// slices of a banner.
+constexpr int BANNER_PUMPS = 5;
+const char* banner_file = nullptr;
+bool banner_told = false;
+bool polled = false;
+bool flipped_since_poll = false;
+int pumps_since = 0;
+
+long now_ms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 template <typename F>
 F next_call(const char* name)
@@ -99,14 +121,22 @@ void* press_late(void*)
     set_buttons(late_press.buttons, 1);
     if (late_press.for_ms <= 0)
         return nullptr;
-    timespec since {}, now {};
-    clock_gettime(CLOCK_MONOTONIC, &since);
-    do {
+    const long since = now_ms();
+    while (now_ms() - since < late_press.for_ms)
         wait_a_step();
-        clock_gettime(CLOCK_MONOTONIC, &now);
-    } while ((now.tv_sec - since.tv_sec) * 1000 + (now.tv_nsec - since.tv_nsec) / 1000000 < late_press.for_ms);
     set_buttons(late_press.buttons, 0);
     return nullptr;
+}
+
+// At the end of every pump of the events: the queue found empty.
+void count_pump()
+{
+    if (!banner_file || banner_told || !polled || !flipped_since_poll || ++pumps_since < BANNER_PUMPS)
+        return;
+    banner_told = true;
+    const int made = open(banner_file, O_WRONLY | O_CREAT, 0644);
+    if (made >= 0)
+        close(made);
 }
 
 // SDL 2's virtual joystick, reached in the library the compatibility layer loaded.
@@ -139,6 +169,9 @@ bool attach_held_pad()
     if (late_press.file && late_press.buttons &&
         (pthread_create(&thread, nullptr, press_late, nullptr) != 0 || pthread_detach(thread) != 0))
         return false;
+    banner_file = std::getenv("VELO_PAD_BANNER_FILE");
+    if (banner_file && !*banner_file)
+        banner_file = nullptr;
     return set_buttons(std::getenv("VELO_PAD_HELD"), 1);
 }
 
@@ -182,6 +215,8 @@ int SDL_Init(uint32_t flags)
 int SDL_Flip(void* screen)
 {
     polls_since_flip = 0;
+    flipped_since_poll = true;
+    pumps_since = 0;
     static auto flip = next_call<int (*)(void*)>("SDL_Flip");
     return flip(screen);
 }
@@ -189,12 +224,26 @@ int SDL_Flip(void* screen)
 // Every poll of the game reads button 0 once.
 uint8_t SDL_JoystickGetButton(void* joystick, int button)
 {
+    if (button == 0) {
+        polled = true;
+        flipped_since_poll = false;
+        pumps_since = 0;
+    }
     if (button == 0 && ++polls_since_flip == HELD_PAD_WAIT_POLLS && !wait_reported) {
         wait_reported = true;
         report_wait();
     }
     static auto get_button = next_call<uint8_t (*)(void*, int)>("SDL_JoystickGetButton");
     return get_button(joystick, button);
+}
+
+int SDL_PollEvent(void* event)
+{
+    static auto poll_event = next_call<int (*)(void*)>("SDL_PollEvent");
+    const int got = poll_event(event);
+    if (!got)
+        count_pump();
+    return got;
 }
 
 } // extern "C"
