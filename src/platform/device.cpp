@@ -42,7 +42,8 @@ void restart_schedules()
     title_pacer.started = false;
 }
 
-// Window events and the window's close; true when a pause passed in between.
+// Window events, the window's close and the target's own way out; true
+// when a pause passed in between.
 bool handle_platform_events(bool may_pause)
 {
     bool paused = false;
@@ -56,6 +57,7 @@ bool handle_platform_events(bool may_pause)
             paused = true;
         }
     }
+    watch_target_exit();
     return paused;
 }
 

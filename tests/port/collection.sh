@@ -13,8 +13,9 @@
 # key mapping, logged to log.txt and called pm_finish; nothing of the game
 # may be left running.
 #
-# Alone: the port's own exit. Select and Start held together, and the
-# guide button, must each end the game with status 0.
+# Alone: the port's own exit. Select and Start held together, from the
+# title and in play, and the guide button pressed inside a banner, must
+# each end the game with status 0.
 #
 # Times are printed, not judged, but for the key helper's three seconds.
 #   tests/port/collection.sh FOLDER arm64|armhf VELO_REPLAY
@@ -89,11 +90,11 @@ chmod +x "$control/gptokeyb"
 echo "$pad_config" > "$control/mapping"
 
 # Starts the game from the collection, the pad holding BUTTONS (a comma
-# list, or empty): sets pid.
-collection_start() {   # buttons
+# list, or empty), with the virtual pad's other settings: sets pid.
+collection_start() {   # buttons [NAME=VALUE...]
     rm -f "$control/press" "$control/calls" "$control/helper."* "$ports/velo/log.txt"
     launch "$ports/Velo.sh" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD="$1" \
-        VELO_PAD_DEADLINE_SECONDS=900 SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
+        VELO_PAD_DEADLINE_SECONDS=900 SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 "${@:2}"
 }
 
 # Presses the exit combination now, and checks the way out: MOMENT names it.
@@ -132,26 +133,30 @@ if [ -n "$seen" ]; then
     collection_exit "title"
 else
     report_wrong_screen collection-title "the title, started from the collection"
+    end_game "$ports"
 fi
 
 # START held (the collection's mapping makes it START): a game begins, its
-# READY banner up for two seconds as the panel first shows.
-collection_start "$PAD_START"
-wait_for_screen "$scale" "$PANEL_PART" "$scratch/ref/begun.ppm"
-if [ -n "$seen" ]; then
+# READY banner up for two seconds as the panel first shows. The virtual
+# pad presses the exit combination itself as the banner begins: a busy
+# machine's screen is seen too late for two seconds.
+collection_start "$PAD_START" VELO_PAD_BANNER_FILE="$control/press"
+if wait_until 300000 test -e "$control/press"; then
     collection_exit "READY banner"
 else
-    report_wrong_screen collection-banner "a game begun"
+    echo "$arch: the game never showed its READY banner"; cat "$ports/velo/log.txt"
+    status_all=1
+    end_game "$ports"
 fi
 
+# Past the banner: the level plays, the player standing still.
 collection_start "$PAD_START"
-wait_for_screen "$scale" "$PANEL_PART" "$scratch/ref/begun.ppm"
+wait_for_play "$scale"
 if [ -n "$seen" ]; then
-    # Past the banner: the level plays, the player standing still.
-    sleep 3
     collection_exit "play"
 else
-    report_wrong_screen collection-play "a game begun"
+    report_wrong_screen collection-play "a game in play, past its READY banner"
+    end_game "$ports"
 fi
 
 # START and SELECT held: every attempt is given up until the game is over,
@@ -169,22 +174,45 @@ if grep -q '^waiting' "$ports/velo/log.txt" 2>/dev/null; then
 else
     echo "$arch: the game never reached the wait after a game over"; cat "$ports/velo/log.txt"
     status_all=1
-    kill -TERM "$pid" 2>/dev/null; wait_for_exit "$pid" 20
+    end_game "$ports"
 fi
 
-# The port's own exit, started alone: no control folder.
+# The port's own exit, started alone: no control folder. Each way: what
+# the pad holds from the start, the moment the test waits for, then what
+# the player presses (let go after MS; 0: held on). Held from the title,
+# START begins a game at once, whose READY banner reads no buttons of the
+# game's: the exit must still come about a second on. The guide press
+# made and let go inside that banner must still be seen.
 rm -rf "$control"
-for way in "Select+Start:$PAD_SELECT,$PAD_START" "guide:$PAD_GUIDE"; do
-    name=${way%%:*}
-    start=$(now_ms)
-    launch "$ports/Velo.sh" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD="${way#*:}" \
-        VELO_PAD_DEADLINE_SECONDS=900 SDL_GAMECONTROLLERCONFIG="$pad_config"
-    wait_until 300000 grep -q leaving "$scratch/stderr"
+for way in "Select+Start from the title::title:$PAD_SELECT,$PAD_START:0" \
+    "Select+Start in play:$PAD_START:play:$PAD_SELECT:0" \
+    "the guide inside the READY banner:$PAD_START:banner:$PAD_GUIDE:150"; do
+    IFS=: read -r name held moment press press_ms <<<"$way"
+    rm -f "$scratch/press"
+    banner=
+    [ "$moment" = banner ] && banner=$scratch/press
+    launch "$ports/Velo.sh" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD="$held" \
+        VELO_PAD_PRESS_FILE="$scratch/press" VELO_PAD_PRESS="$press" VELO_PAD_PRESS_MS="$press_ms" \
+        VELO_PAD_BANNER_FILE="$banner" VELO_PAD_DEADLINE_SECONDS=900 SDL_GAMECONTROLLERCONFIG="$pad_config"
+    case "$moment" in
+    title) wait_for_screen "$scale" "" $(title_references) ;;
+    # The pad presses as the banner begins.
+    banner) seen=; wait_until 300000 test -e "$scratch/press" && seen=1 ;;
+    play) wait_for_play "$scale" ;;
+    esac
+    if [ -z "$seen" ]; then
+        report_wrong_screen "exit-$moment" "the $moment"
+        end_game "$ports"
+        continue
+    fi
+    pressed=$(now_ms)
+    touch "$scratch/press"
+    wait_until 30000 grep -q leaving "$scratch/stderr"
     said=$(now_ms)
     wait_for_exit "$pid" 30
     if [ "$status" -eq 0 ] && grep -q 'leaving' "$scratch/stderr"; then
-        echo "$arch $name: the port ended itself with status 0, $(( $(now_ms) - said )) ms after it said" \
-            "\"$(grep leaving "$scratch/stderr")\" ($(( said - start )) ms after its start)"
+        echo "$arch $name: the port ended itself with status 0, $(( $(now_ms) - pressed )) ms after the press" \
+            "(it said \"$(grep leaving "$scratch/stderr")\" within $(( said - pressed )) ms)"
     else
         echo "$arch $name: the port did not end itself cleanly: status $status"
         cat "$scratch/stderr"

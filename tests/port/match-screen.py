@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tells whether a screen shows one of the game's pictures at a whole-number
-scale: match-screen.py [--part X,Y,W,H] SCREEN.ppm SCALE PICTURE.ppm...
+scale: match-screen.py [--part X,Y,W,H] [--present|--absent SHEET:SX,SY,W,H:X,Y]
+SCREEN.ppm SCALE PICTURE.ppm...
 
 True (status 0) when the screen is black but for a rectangle of the
 pictures' size times SCALE in its centre, in which every SCALE x SCALE block
@@ -8,7 +9,11 @@ is one pixel of one of the pictures. Colours are compared in the game's own
 16-bit depth: SDL's BMP writer and its renderer widen 16-bit colours to 24
 bits with different roundings of green. With --part, only that rectangle of
 the picture (in the game's pixels) must be the same rectangle of one of the
-pictures; the rest must still be whole blocks."""
+pictures; the rest must still be whole blocks. With --present, a picture the
+game draws over the others (a banner: the W x H at SX,SY of one of its
+16-bit sheets in velodat/, black being see-through) must stand whole at X,Y
+of the game's picture; with --absent, it must not."""
+import struct
 import sys
 
 FIVE = bytes(v >> 3 for v in range(256))
@@ -39,7 +44,37 @@ def cut(pixels, width, part):
     return b"".join(pixels[3 * ((y + r) * width + x):3 * ((y + r) * width + x + w)] for r in range(h))
 
 
-def main(screen_path, scale, picture_paths, part=None):
+def read_sheet_part(path, sx, sy, w, h):
+    """The part of a 16-bit BMP with colour masks, as the game's sheets are,
+    in read_ppm's depth."""
+    data = open(path, "rb").read()
+    start, header = struct.unpack_from("<II", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    depth, compression = struct.unpack_from("<HI", data, 28)
+    if data[:2] != b"BM" or depth != 16 or compression != 3 or \
+            struct.unpack_from("<III", data, 14 + header) != (0xF800, 0x07E0, 0x001F):
+        sys.exit(f"{path}: not a 16-bit 5-6-5 BMP")
+    stride = (2 * width + 3) // 4 * 4
+    pixels = bytearray()
+    for y in range(sy, sy + h):
+        row = start + stride * (height - 1 - y if height > 0 else y)
+        for (v,) in struct.iter_unpack("<H", data[row + 2 * sx:row + 2 * (sx + w)]):
+            pixels += bytes((v >> 11, (v >> 5) & 63, v & 31))
+    return w, h, bytes(pixels)
+
+
+def overlay_stands(picture, width, x, y, overlay):
+    ow, oh, pixels = overlay
+    for r in range(oh):
+        at = 3 * ((y + r) * width + x)
+        for c in range(ow):
+            pixel = pixels[3 * (r * ow + c):3 * (r * ow + c + 1)]
+            if any(pixel) and picture[at + 3 * c:at + 3 * c + 3] != pixel:
+                return False
+    return True
+
+
+def main(screen_path, scale, picture_paths, part=None, overlay=None):
     shot = read_ppm(screen_path)
     if not shot:
         return "no screen"
@@ -80,18 +115,27 @@ def main(screen_path, scale, picture_paths, part=None):
             return f"row {y}: pixels are not {scale}x{scale} blocks"
     if cut(bytes(picture), pw, part) not in pictures:
         return "the picture is none of the game's"
+    if overlay:
+        wanted, x, y, pixels = overlay
+        if overlay_stands(picture, pw, x, y, pixels) != wanted:
+            return "the banner is still there" if not wanted else "the banner is not there"
     return None
 
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    part = None
-    if args[:1] == ["--part"] and len(args) > 1:
-        part = tuple(int(v) for v in args[1].split(","))
+    part = overlay = None
+    while args[:1] in (["--part"], ["--present"], ["--absent"]) and len(args) > 1:
+        if args[0] == "--part":
+            part = tuple(int(v) for v in args[1].split(","))
+        else:
+            path, region, at = args[1].rsplit(":", 2)
+            x, y = (int(v) for v in at.split(","))
+            overlay = (args[0] == "--present", x, y, read_sheet_part(path, *(int(v) for v in region.split(","))))
         args = args[2:]
     if len(args) < 3:
         sys.exit(__doc__)
-    fault = main(args[0], int(args[1]), args[2:], part)
+    fault = main(args[0], int(args[1]), args[2:], part, overlay)
     if fault:
         print(fault)
         sys.exit(1)

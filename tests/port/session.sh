@@ -129,16 +129,44 @@ launch() {   # script NAME=VALUE...
 # Whatever of the game runs still, in FOLDER.
 game_left() { pgrep -f -- "$1/.*velo(\\.elf)?( |\$)" >/dev/null; }
 
+# After a check that failed: ends what is left of the game in FOLDER, so
+# that the next check starts alone.
+end_game() {   # folder
+    local left
+    for left in $(pgrep -f -- "$1/.*velo(\\.elf)?( |\$)"); do kill -KILL "$left" 2>/dev/null; done
+    wait_for_exit "$pid" 20
+}
+
 # Waits until the screen shows one of the pictures at SCALE, centred, or
 # PART of them (X,Y,W,H in the game's pixels): sets seen.
 wait_for_screen() {   # scale part|'' picture...
-    local scale=$1 part=$2 deadline
+    local scale=$1 part=$2
     shift 2
+    wait_for_match "$scale" ${part:+--part "$part"} -- "$@"
+}
+
+# The READY banner over a level's set-up: where the picture sheet holds it
+# and where it stands on the screen, as match-screen.py takes them.
+READY_BANNER="$root/velodat/logo.chr:$(sed -n 's/^constexpr PictureRegion PIC_READY *{"PIC_READY", *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)}.*/\1,\2,\3,\4:\5,\6/p' "$root/src/layout/sheet_layout.h")"
+
+# Waits until the screen shows a game begun (its panel) in play, past its
+# READY banner: sets seen.
+wait_for_play() {   # scale
+    wait_for_match "$1" --part "$PANEL_PART" --absent "$READY_BANNER" -- "$scratch/ref/begun.ppm"
+}
+
+# Waits until match-screen.py, given OPTIONs, finds one of the pictures at
+# SCALE on the screen: sets seen.
+wait_for_match() {   # scale option... -- picture...
+    local scale=$1 options=() deadline
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    shift
     # Under qemu on a busy machine the intro may take a while.
     deadline=$(( $(now_ms) + 120000 )) seen=
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
         xwd -silent -root 2>/dev/null | xwdtopnm 2>/dev/null | pamdepth 255 2>/dev/null > "$scratch/screen.ppm"
-        if python3 "$root/tests/port/match-screen.py" ${part:+--part "$part"} "$scratch/screen.ppm" "$scale" "$@" \
+        if python3 "$root/tests/port/match-screen.py" "${options[@]}" "$scratch/screen.ppm" "$scale" "$@" \
             > "$scratch/fault"; then
             seen=1; return
         fi

@@ -2,6 +2,15 @@
 // buttons VELO_PAD_HELD (a list of indices out of VELO_PAD_BUTTONS) are held
 // throughout, and tells the test through standard output when the game waits
 // for a button. The game cannot be driven otherwise: it has no script.
+// With VELO_PAD_PRESS_FILE, the buttons VELO_PAD_PRESS are pressed too once
+// that file is there (the test makes it when it sees the moment it wants),
+// and let go VELO_PAD_PRESS_MS later (0 or unset: held on): on a thread of
+// its own, so the press comes and goes whether the game reads the pad or not.
+// VELO_PAD_BANNER_FILE is made as the first banner after a poll begins (the
+// READY banner, with START held from the start): a flip, then the game
+// pumping its events on and on without a poll or a flip, as in the slices
+// of a pause. A banner is too short for a test to see it on a busy
+// machine's screen in time; this is told at once.
 // With VELO_PAD_SHOW_GUID set it only prints the GUID by which a mapping in
 // SDL_GAMECONTROLLERCONFIG names that joystick, and ends the game.
 #include <dlfcn.h>
@@ -10,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +36,37 @@ constexpr uint32_t HELD_PAD_INIT_JOYSTICK = 0x200; // the same in SDL 1.2 and 2
 
 int polls_since_flip = 0;
 bool wait_reported = false;
+
+using SetButton = int (*)(void*, int, uint8_t);
+void* held_pad = nullptr;
+SetButton set_held_button = nullptr;
+
+struct LatePress {
+    const char* file = nullptr;
+    const char* buttons = nullptr;
+    long for_ms = 0;
+};
+
+LatePress late_press;
+// How often the press's thread looks for its file and its time to let go.
+constexpr long LATE_PRESS_STEP_NS = 5 * 1000 * 1000;
+
+// More pumps of the events than the game makes between a flip and the next
+// poll in play or on the title (its pace's, its poll's), far fewer than the
+// slices of a banner.
+constexpr int BANNER_PUMPS = 5;
+const char* banner_file = nullptr;
+bool banner_told = false;
+bool polled = false;
+bool flipped_since_poll = false;
+int pumps_since = 0;
+
+long now_ms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 template <typename F>
 F next_call(const char* name)
@@ -53,6 +95,50 @@ struct HeldPadGuid {
     std::_Exit(0);
 }
 
+// BUTTONS, a comma list of indices, to STATE; false on a bad list.
+bool set_buttons(const char* buttons, uint8_t state)
+{
+    for (char* next = const_cast<char*>(buttons ? buttons : ""); *next;) {
+        char* end = next;
+        const long button = std::strtol(next, &end, 10);
+        if (end == next || set_held_button(held_pad, int(button), state) != 0)
+            return false;
+        next = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+void wait_a_step()
+{
+    const timespec step {0, LATE_PRESS_STEP_NS};
+    nanosleep(&step, nullptr);
+}
+
+void* press_late(void*)
+{
+    while (access(late_press.file, F_OK) != 0)
+        wait_a_step();
+    set_buttons(late_press.buttons, 1);
+    if (late_press.for_ms <= 0)
+        return nullptr;
+    const long since = now_ms();
+    while (now_ms() - since < late_press.for_ms)
+        wait_a_step();
+    set_buttons(late_press.buttons, 0);
+    return nullptr;
+}
+
+// At the end of every pump of the events: the queue found empty.
+void count_pump()
+{
+    if (!banner_file || banner_told || !polled || !flipped_since_poll || ++pumps_since < BANNER_PUMPS)
+        return;
+    banner_told = true;
+    const int made = open(banner_file, O_WRONLY | O_CREAT, 0644);
+    if (made >= 0)
+        close(made);
+}
+
 // SDL 2's virtual joystick, reached in the library the compatibility layer loaded.
 bool attach_held_pad()
 {
@@ -62,7 +148,7 @@ bool attach_held_pad()
     auto init_subsystem = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl2, "SDL_InitSubSystem"));
     auto attach = reinterpret_cast<int (*)(int, int, int, int)>(dlsym(sdl2, "SDL_JoystickAttachVirtual"));
     auto open_pad = reinterpret_cast<void* (*)(int)>(dlsym(sdl2, "SDL_JoystickOpen"));
-    auto set_button = reinterpret_cast<int (*)(void*, int, uint8_t)>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
+    auto set_button = reinterpret_cast<SetButton>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
     if (!init_subsystem || !attach || !open_pad || !set_button || init_subsystem(HELD_PAD_INIT_JOYSTICK) != 0)
         return false;
     const char* count = std::getenv("VELO_PAD_BUTTONS");
@@ -73,15 +159,20 @@ bool attach_held_pad()
     if (!pad)
         return false;
     // Kept open for the whole run, so the buttons stay held.
-    const char* held = std::getenv("VELO_PAD_HELD");
-    for (char* next = const_cast<char*>(held ? held : ""); *next;) {
-        char* end = next;
-        const long button = std::strtol(next, &end, 10);
-        if (end == next || set_button(pad, int(button), 1) != 0)
-            return false;
-        next = *end ? end + 1 : end;
-    }
-    return true;
+    held_pad = pad;
+    set_held_button = set_button;
+    late_press.file = std::getenv("VELO_PAD_PRESS_FILE");
+    late_press.buttons = std::getenv("VELO_PAD_PRESS");
+    const char* for_ms = std::getenv("VELO_PAD_PRESS_MS");
+    late_press.for_ms = for_ms ? std::atol(for_ms) : 0;
+    pthread_t thread;
+    if (late_press.file && late_press.buttons &&
+        (pthread_create(&thread, nullptr, press_late, nullptr) != 0 || pthread_detach(thread) != 0))
+        return false;
+    banner_file = std::getenv("VELO_PAD_BANNER_FILE");
+    if (banner_file && !*banner_file)
+        banner_file = nullptr;
+    return set_buttons(std::getenv("VELO_PAD_HELD"), 1);
 }
 
 void report_wait()
@@ -124,6 +215,8 @@ int SDL_Init(uint32_t flags)
 int SDL_Flip(void* screen)
 {
     polls_since_flip = 0;
+    flipped_since_poll = true;
+    pumps_since = 0;
     static auto flip = next_call<int (*)(void*)>("SDL_Flip");
     return flip(screen);
 }
@@ -131,12 +224,26 @@ int SDL_Flip(void* screen)
 // Every poll of the game reads button 0 once.
 uint8_t SDL_JoystickGetButton(void* joystick, int button)
 {
+    if (button == 0) {
+        polled = true;
+        flipped_since_poll = false;
+        pumps_since = 0;
+    }
     if (button == 0 && ++polls_since_flip == HELD_PAD_WAIT_POLLS && !wait_reported) {
         wait_reported = true;
         report_wait();
     }
     static auto get_button = next_call<uint8_t (*)(void*, int)>("SDL_JoystickGetButton");
     return get_button(joystick, button);
+}
+
+int SDL_PollEvent(void* event)
+{
+    static auto poll_event = next_call<int (*)(void*)>("SDL_PollEvent");
+    const int got = poll_event(event);
+    if (!got)
+        count_pump();
+    return got;
 }
 
 } // extern "C"

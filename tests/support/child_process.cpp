@@ -97,6 +97,8 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
         execve(file.c_str(), arg_pointers.data(), env_pointers.data());
         _exit(127);
     }
+    if (setup.on_start && child > 0)
+        setup.on_start(int(child));
     if (setup.on_stdout) {
         close(pipe_fds[1]);
         if (child > 0) {

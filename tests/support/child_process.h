@@ -22,6 +22,9 @@ struct ChildSetup {
     // written, instead of into ChildRun::out; give_up_seconds then counts
     // from when the child closes it.
     std::function<void(const char* bytes, size_t n)> on_stdout;
+    // When set, called with the child's process id once it is started,
+    // before anything else is read from it or waited for.
+    std::function<void(int pid)> on_start;
 };
 
 struct ChildRun {

@@ -50,7 +50,7 @@ for arch in arm64 armhf; do
     chmod 644 "$lib"/*
     mkdir -p "$top/build-port/test-$arch"
     in_root "$t-g++" -shared -fPIC -O2 -static-libstdc++ -static-libgcc -o "/velo/held_pad-$arch.so" \
-        /velo/game-src/tests/preload/held_pad.cpp -ldl
+        /velo/game-src/tests/preload/held_pad.cpp -ldl -pthread
     mv "$root/velo/held_pad-$arch.so" "$top/build-port/test-$arch/held_pad.so"
 done
 cp "$root/velo/arm64/licences/"* "$out/velo/licences/"

@@ -1,5 +1,6 @@
 // A desktop's buttons: the keyboard and every pad (pads.cpp).
 #include "platform/desktop/pads.h"
+#include "platform/desktop/port_exit.h"
 #include "platform/target.h"
 
 #include <SDL.h>
@@ -22,16 +23,34 @@ constexpr KeyBinding KEY_BINDINGS[] = {
     {SDLK_KP_MINUS, BTN_VOLDOWN},
 };
 
+void read_keys(uint8_t buttons[BTN_COUNT], bool exit_only)
+{
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    // Alt+Enter switches full screen; it must not start a game too.
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    for (const KeyBinding& k : KEY_BINDINGS)
+        if (keys[k.key] && !(alt && k.button == BTN_START) &&
+            (!exit_only || k.button == BTN_START || k.button == BTN_SELECT))
+            buttons[k.button] = 1;
+}
+
 } // namespace
 
 void read_target_buttons(uint8_t buttons[BTN_COUNT])
 {
     SDL_JoystickUpdate();
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    // Alt+Enter switches full screen; it must not start a game too.
-    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
-    for (const KeyBinding& k : KEY_BINDINGS)
-        if (keys[k.key] && !(alt && k.button == BTN_START))
-            buttons[k.button] = 1;
-    read_pads(buttons);
+    read_keys(buttons, false);
+    read_pads(buttons, false);
 }
+
+void read_exit_buttons(uint8_t buttons[BTN_COUNT])
+{
+    SDL_JoystickUpdate();
+    read_keys(buttons, true);
+    read_pads(buttons, true);
+}
+
+#ifndef VELO_FULL_SCREEN
+// Only the port has a way out of its own (port_exit.cpp).
+void watch_target_exit() {}
+#endif

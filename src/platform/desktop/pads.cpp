@@ -1,7 +1,6 @@
 #include "platform/desktop/pads.h"
 
 #include "platform/button_poll.h"
-#include "platform/desktop/port_exit.h"
 #include "platform/raw_pad.h"
 #include "platform/stick.h"
 #include "platform/target.h"
@@ -24,6 +23,9 @@ constexpr int PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_SELECT, -1, BTN_START, -1, -1, BTN_L, BTN_R,
     BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
+// The guide (menu) button in that order: no button of the game's, only the
+// port's way out.
+constexpr int PAD_STANDARD_GUIDE = 5;
 
 // More than anyone plugs in; a launcher that duplicates a pad stays within it.
 constexpr int PAD_MAX = 8;
@@ -47,12 +49,17 @@ bool layout_asked_standard()
     return value && std::atoi(value) != 0;
 }
 
+bool is_read(int role, bool exit_only)
+{
+    return role >= 0 && (!exit_only || role == BTN_SELECT || role == BTN_START);
+}
+
 template <size_t N>
-void read_buttons(SDL_Joystick* pad, const int (&roles)[N], uint8_t buttons[BTN_COUNT])
+void read_buttons(SDL_Joystick* pad, const int (&roles)[N], bool exit_only, uint8_t buttons[BTN_COUNT])
 {
     const int count = SDL_JoystickNumButtons(pad);
     for (int i = 0; i < count && i < int(N); ++i)
-        if (roles[i] >= 0 && SDL_JoystickGetButton(pad, i))
+        if (is_read(roles[i], exit_only) && SDL_JoystickGetButton(pad, i))
             buttons[roles[i]] = 1;
 }
 
@@ -131,20 +138,30 @@ void close_pads()
     pads.first = nullptr;
 }
 
-void read_pads(uint8_t buttons[BTN_COUNT])
+void read_pads(uint8_t buttons[BTN_COUNT], bool exit_only)
 {
     if (!pads.first)
         return;
     for (int i = 0; i < pads.count; ++i) {
         if (pads.standard_layout) {
-            read_buttons(pads.open[i], PAD_STANDARD_BUTTONS, buttons);
+            read_buttons(pads.open[i], PAD_STANDARD_BUTTONS, exit_only, buttons);
         } else {
-            read_buttons(pads.open[i], PAD_RAW_BUTTONS, buttons);
-            read_hat(pads.open[i], buttons);
+            read_buttons(pads.open[i], PAD_RAW_BUTTONS, exit_only, buttons);
+            if (!exit_only)
+                read_hat(pads.open[i], buttons);
         }
-        read_stick(pads.open[i], buttons);
+        if (!exit_only)
+            read_stick(pads.open[i], buttons);
     }
-#ifdef VELO_FULL_SCREEN
-    watch_port_exit(buttons, pads.open, pads.count, pads.standard_layout);
-#endif
+}
+
+bool pads_press_guide()
+{
+    if (!pads.first || !pads.standard_layout)
+        return false;
+    for (int i = 0; i < pads.count; ++i)
+        if (SDL_JoystickNumButtons(pads.open[i]) > PAD_STANDARD_GUIDE &&
+            SDL_JoystickGetButton(pads.open[i], PAD_STANDARD_GUIDE))
+            return true;
+    return false;
 }

@@ -6,4 +6,8 @@
 #include "platform/buttons.h"
 
 // Marks, in `buttons`, what any open pad holds: a press on any pad counts.
-void read_pads(uint8_t buttons[BTN_COUNT]);
+// With `exit_only`, Select and Start alone, and nothing else of a pad is read.
+void read_pads(uint8_t buttons[BTN_COUNT], bool exit_only);
+// Whether any open pad presses its guide (menu) button, which only SDL's
+// standard layout names.
+bool pads_press_guide();

@@ -1,6 +1,7 @@
 #include "platform/desktop/port_exit.h"
 
-#include <SDL.h>
+#include "platform/desktop/pads.h"
+#include "platform/target.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,8 +16,6 @@ using Clock = std::chrono::steady_clock;
 // Long enough that Select in play and Start on the title keep their own
 // meaning when pressed together by chance.
 constexpr auto PORT_EXIT_HOLD = std::chrono::milliseconds(1000);
-// In SDL's standard layout, as the compatibility library numbers it.
-constexpr int PAD_STANDARD_GUIDE = 5;
 // Set to "off" by the launch script in a port collection, whose key helper
 // is the exit there: firmwares choose their own combination (some moved to
 // holding Select alone) and use the guide button for their hotkeys.
@@ -31,19 +30,9 @@ struct PortExit {
 
 PortExit port_exit;
 
-bool guide_held(_SDL_Joystick* const* pads, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (SDL_JoystickNumButtons(pads[i]) > PAD_STANDARD_GUIDE &&
-            SDL_JoystickGetButton(pads[i], PAD_STANDARD_GUIDE))
-            return true;
-    return false;
-}
-
 } // namespace
 
-void watch_port_exit(const uint8_t buttons[BTN_COUNT], _SDL_Joystick* const* pads, int count,
-                     bool standard_layout)
+void watch_target_exit()
 {
     if (!port_exit.checked_off) {
         const char* value = std::getenv(PORT_EXIT_VARIABLE);
@@ -52,6 +41,8 @@ void watch_port_exit(const uint8_t buttons[BTN_COUNT], _SDL_Joystick* const* pad
     }
     if (port_exit.asked)
         return;
+    uint8_t buttons[BTN_COUNT] = {};
+    read_exit_buttons(buttons);
     const Clock::time_point now = Clock::now();
     if (!buttons[BTN_SELECT] || !buttons[BTN_START]) {
         port_exit.holding = false;
@@ -60,7 +51,7 @@ void watch_port_exit(const uint8_t buttons[BTN_COUNT], _SDL_Joystick* const* pad
         port_exit.since = now;
     }
     const bool held_long = port_exit.holding && now - port_exit.since >= PORT_EXIT_HOLD;
-    const bool guide = standard_layout && guide_held(pads, count);
+    const bool guide = pads_press_guide();
     if (!held_long && !guide)
         return;
     port_exit.asked = true;

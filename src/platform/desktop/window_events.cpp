@@ -36,8 +36,8 @@ bool focus_gained(const SDL_ActiveEvent& active)
 // The game's thread stays here, so nothing of the game moves: no poll, no
 // random draw, no frame. The mixer holds the music and effects where they
 // are. A pause that losing focus began ends when focus comes back; one
-// begun by a key ends by a key. A close or a quit signal ends it at once:
-// the program can end only once the game moves again.
+// begun by a key ends by a key. A close, a quit signal or the port's own
+// exit ends it at once: the program can end only once the game moves again.
 void hold_pause(bool by_focus)
 {
     SDL_PauseAudio(1);
@@ -61,6 +61,7 @@ void hold_pause(bool by_focus)
                 paused = false;
             }
         }
+        watch_target_exit();
     }
     hide_pause_overlay();
     // Ended by a quit, the sound stays held for the little left to run.

@@ -14,3 +14,5 @@ bool handle_window_event(const SDL_Event&, bool)
 {
     return false;
 }
+
+void watch_target_exit() {}
