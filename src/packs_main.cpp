@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-constexpr const char* PACKS_USAGE = "usage: velo-packs [PACK]";
+constexpr const char* PACKS_USAGE = "usage: velo-packs [--list | PACK]";
 
 static int finish(int status)
 {
@@ -28,11 +28,15 @@ int main(int argc, char** argv)
     std::string file;
     int first = 1;
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("%s\nPlays the level pack PACK; given none, lists the packs found to choose one.\n"
+        std::printf("%s\nPlays the level pack PACK; given none, shows the packs found to choose one.\n"
+                    "--list prints them instead, one a line, each bad one with its fault.\n"
                     "See velo-packs(6).\n", PACKS_USAGE);
         return 0;
     }
-    if (argc > 1 && std::strcmp(argv[1], "--") == 0)
+    const bool list = argc == 2 && std::strcmp(argv[1], "--list") == 0;
+    if (list)
+        first = 2;
+    else if (argc > 1 && std::strcmp(argv[1], "--") == 0)
         first = 2;
     if (argc - first > 1 || (argc - first == 1 && first == 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "velo-packs: %s\n", PACKS_USAGE);
@@ -58,6 +62,15 @@ int main(int argc, char** argv)
     std::vector<ShelfEntry> shelf = find_packs(folders, notes);
     for (const std::string& note : notes)
         std::fprintf(stderr, "velo-packs: %s\n", note.c_str());
+    if (list) {
+        for (const ShelfEntry& e : shelf)
+            if (e.fault.empty())
+                std::printf("%s: %s, by %s, %d level%s\n", e.path.c_str(), e.title.c_str(),
+                            e.author.c_str(), e.levels, e.levels == 1 ? "" : "s");
+            else
+                std::printf("%s\n", e.fault.c_str());
+        return 0;
+    }
     for (const ShelfEntry& entry : shelf)
         if (!entry.fault.empty())
             std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
