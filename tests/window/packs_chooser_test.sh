@@ -77,26 +77,30 @@ check "the bad pack's fault on stderr, one line" \
     grep -qx "velo-packs: $mine/broken.pack:3:1: the file ends where 'author: ' (author) is due" "$work/err"
 check "nothing else on stderr" [ "$(wc -l <"$work/err")" -eq 1 ]
 
-# The bad pack is listed first (by name) and chosen: START and A do nothing.
-tap Return z
-sleep 0.2
+# The game reads which keys are down at each poll: a key is held a little,
+# never tapped. The bad pack is listed first (by name) and chosen: START
+# and A do nothing.
+hold Return 0.15
+hold z 0.15
 wait_for_still "$win" "$work/after-start.ppm" || fail "no still picture after START"
 check "START and A on the bad pack leave the chooser as it was" cmp -s "$work/first.ppm" "$work/after-start.ppm"
 check "velo-packs still runs" kill -0 $pid
 
-tap Down
+hold Down 0.15
 still_other_than "$work/first.px"
 cp "$work/now.ppm" "$work/caves.ppm"
 keep "$work/now.ppm" chooser-test-caves
-tap Down Down
+hold Down 0.15
+hold Down 0.15
 still_other_than "$work/first.px"
 keep "$work/now.ppm" chooser-proven
-tap Up Up
+hold Up 0.15
+hold Up 0.15
 wait_for_still "$win" "$work/back.ppm" || fail "no still picture after UP"
 check "UP goes back to the pack DOWN came from" cmp -s "$work/back.ppm" "$work/caves.ppm"
 
 # Chosen: the pack's game, from its intro to its first level.
-tap Return
+hold Return 0.15
 wait_for_produced_by "$win" "$work/produced-by.px" || fail "choosing the pack started no game"
 echo "ok: the chosen pack's game began at the intro"
 press_start_until_level() {
@@ -114,7 +118,7 @@ check "closed in play: status 0" [ "$status" -eq 0 ]
 # Leaving the chooser: B, then SELECT on an empty shelf.
 start_packs "$data"
 wait_for_still "$win" "$work/first.ppm" || fail "no still chooser"
-tap x
+hold x 0.15
 ends $pid
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
 rm -rf "$mine"/*
@@ -123,7 +127,7 @@ ln -s "$root/velodat" "$work/empty/velodat"
 start_packs "$work/empty"
 wait_for_still "$win" "$work/empty.ppm" || fail "no still empty chooser"
 keep "$work/empty.ppm" chooser-empty
-tap BackSpace
+hold BackSpace 0.15
 ends $pid
 check "SELECT leaves the empty chooser with status 0" [ "$status" -eq 0 ]
 check "no fault on stderr with no bad pack" [ ! -s "$work/err" ]
