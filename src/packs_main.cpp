@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 constexpr const char* PACKS_USAGE = "usage: velo-packs [--list | PACK]";
@@ -56,8 +57,12 @@ int main(int argc, char** argv)
         }
         return finish(run_program(DEVICE_EDGES, &pack));
     }
+    // Named whole on the screen and in --list, so a player knows where they are.
+    char* cwd = getcwd(nullptr, 0);
+    const std::string data_dir = cwd ? cwd : "";
+    std::free(cwd);
     const std::vector<std::string> folders =
-        pack_folders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        pack_folders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), data_dir);
     std::vector<std::string> notes;
     std::vector<ShelfEntry> shelf = find_packs(folders, notes);
     for (const std::string& note : notes)

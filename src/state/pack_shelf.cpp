@@ -7,7 +7,8 @@
 #include <cstring>
 #include <dirent.h>
 
-std::vector<std::string> pack_folders(const char* xdg_data_home, const char* home)
+std::vector<std::string> pack_folders(const char* xdg_data_home, const char* home,
+                                      const std::string& data_dir)
 {
     std::vector<std::string> folders;
     // Relative XDG paths are to be ignored, as the base-directory rules say.
@@ -15,7 +16,7 @@ std::vector<std::string> pack_folders(const char* xdg_data_home, const char* hom
         folders.push_back(std::string(xdg_data_home) + "/velo/packs");
     else if (home && home[0] == '/')
         folders.push_back(std::string(home) + "/.local/share/velo/packs");
-    folders.push_back("packs");
+    folders.push_back(data_dir.empty() ? "packs" : data_dir + "/packs");
     return folders;
 }
 

@@ -24,9 +24,10 @@ struct ShelfEntry {
 
 // The player's own folder, $XDG_DATA_HOME/velo/packs (XDG_DATA_HOME only
 // when absolute, else HOME/.local/share), then the installed data's
-// packs/, relative to the data folder the program runs in. Without HOME,
-// only the installed one.
-std::vector<std::string> pack_folders(const char* xdg_data_home, const char* home);
+// packs/ in data_dir, the folder the program runs in (plain "packs" when
+// that is unknown). Without HOME, only the installed one.
+std::vector<std::string> pack_folders(const char* xdg_data_home, const char* home,
+                                      const std::string& data_dir);
 
 // The *.pack files of each folder in turn, by name, each read with
 // read_pack_file (so bounded and strict), at most SHELF_FILES_MAX in all.

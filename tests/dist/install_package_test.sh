@@ -120,8 +120,8 @@ cat list.txt
 cat >expected.txt <<LIST
 $HOME/.local/share/velo/packs/broken.pack:2:1: the file ends where 'title: ' (title) is due
 $HOME/.local/share/velo/packs/mine.pack: velo, by The velo developers, 6 levels
-packs/velo-proven.pack: velo, by The velo developers, 6 levels
-packs/velo.pack: velo, by The velo developers, 6 levels
+/usr/share/games/velo/packs/velo-proven.pack: velo, by The velo developers, 6 levels
+/usr/share/games/velo/packs/velo.pack: velo, by The velo developers, 6 levels
 LIST
 diff expected.txt list.txt || fail "velo-packs --list did not find the player's and the installed packs"
 # A pack named from where the player is.

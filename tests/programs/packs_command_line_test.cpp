@@ -77,6 +77,6 @@ TEST(programs_packs_command_line, list_names_every_pack_found_and_each_bad_ones_
     const ChildRun run = run_packs({"--list"}, data.path, {{"XDG_DATA_HOME", data / "mine"}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, mine + "/bad.pack:3:1: the file ends where 'author: ' (author) is due\n"
-                       "packs/velo.pack: velo, by The velo developers, 6 levels\n");
+                       + data / "packs/velo.pack: velo, by The velo developers, 6 levels\n");
     EXPECT_EQ(run.err, "");
 }

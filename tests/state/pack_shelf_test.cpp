@@ -28,19 +28,21 @@ TEST(state_pack_shelf, the_players_folder_comes_first_then_the_installed_one)
     struct Case {
         const char* xdg;
         const char* home;
+        std::string data_dir;
         std::vector<std::string> folders;
     };
     const Case CASES[] = {
-        {"/x/data", "/home/p", {"/x/data/velo/packs", "packs"}},
-        {nullptr, "/home/p", {"/home/p/.local/share/velo/packs", "packs"}},
-        {"", "/home/p", {"/home/p/.local/share/velo/packs", "packs"}},
+        {"/x/data", "/home/p", "/usr/share/games/velo", {"/x/data/velo/packs", "/usr/share/games/velo/packs"}},
+        {nullptr, "/home/p", "/g", {"/home/p/.local/share/velo/packs", "/g/packs"}},
+        {"", "/home/p", "/g", {"/home/p/.local/share/velo/packs", "/g/packs"}},
         // A relative XDG_DATA_HOME is to be ignored.
-        {"rel/data", "/home/p", {"/home/p/.local/share/velo/packs", "packs"}},
-        {nullptr, nullptr, {"packs"}},
-        {nullptr, "", {"packs"}},
+        {"rel/data", "/home/p", "/g", {"/home/p/.local/share/velo/packs", "/g/packs"}},
+        {nullptr, nullptr, "/g", {"/g/packs"}},
+        {nullptr, "", "/g", {"/g/packs"}},
+        {nullptr, "rel", "", {"packs"}},
     };
     for (const Case& c : CASES)
-        EXPECT_EQ(pack_folders(c.xdg, c.home), c.folders) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(pack_folders(c.xdg, c.home, c.data_dir), c.folders) << (c.xdg ? c.xdg : "(unset)");
 }
 
 TEST(state_pack_shelf, packs_are_listed_by_name_folder_by_folder_and_bad_ones_carry_their_fault)

@@ -51,6 +51,8 @@ unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy HOME=$home
 unset XDG_DATA_HOME
 in_window=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+mkdir -p "$work/empty"
+ln -s "$root/velodat" "$work/empty/velodat"
 touch "$work/before"
 
 start_packs() {   # data-folder
@@ -122,8 +124,6 @@ hold x 0.15
 ends $pid
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
 rm -rf "$mine"/*
-mkdir -p "$work/empty"
-ln -s "$root/velodat" "$work/empty/velodat"
 start_packs "$work/empty"
 wait_for_still "$win" "$work/empty.ppm" || fail "no still empty chooser"
 keep "$work/empty.ppm" chooser-empty
