@@ -347,6 +347,14 @@ bool read_pack_file(const std::string& path, Pack& pack, std::string& error)
         error = path + ": cannot read the pack: not a plain file";
         return false;
     }
+    // A file over the limit is not read at all; one that grows meanwhile is
+    // still read no further than one byte past it.
+    if (info.st_size > off_t(PACK_BYTES_MAX)) {
+        close(fd);
+        error = path + ": " + std::to_string(info.st_size) + " bytes, over the pack limit of " +
+                std::to_string(PACK_BYTES_MAX) + " bytes: not read";
+        return false;
+    }
     // One byte past the limit is enough to say the file is over it.
     std::string text(PACK_BYTES_MAX + 1, '\0');
     size_t got = 0;

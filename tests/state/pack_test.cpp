@@ -216,8 +216,9 @@ TEST(state_pack, a_pack_file_is_read_bounded_and_named_as_given)
     EXPECT_EQ(error, "/dev/zero: cannot read the pack: not a plain file");
     ASSERT_TRUE(write_file(dir / "big.pack", oversized_pack() + std::string(PACK_BYTES_MAX, 'a')));
     EXPECT_FALSE(read_pack_file(dir / "big.pack", pack, error));
-    EXPECT_EQ(error, dir / "big.pack" +
-                         ":20973:41: the file goes on past the pack limit of 2097152 bytes here");
+    EXPECT_EQ(error, dir / "big.pack" + ": " +
+                         std::to_string(oversized_pack().size() + PACK_BYTES_MAX) +
+                         " bytes, over the pack limit of 2097152 bytes: not read");
     ASSERT_TRUE(write_file(dir / "good.pack", fixture_pack()));
     EXPECT_TRUE(read_pack_file(dir / "good.pack", pack, error)) << error;
     EXPECT_EQ(pack.levels.size(), 1u);

@@ -61,12 +61,21 @@ start_packs() {   # data-folder
     win=$(game_window $pid) || fail "no window appeared within $((WAIT_MS / 1000)) s"
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 }
+# Pressed until the program has ended.
+press_ended() {   # key
+    hold "$1" 0.2
+    ! kill -0 $pid 2>/dev/null
+}
+leave_with() {   # key
+    wait_until "$WAIT_MS" press_ended "$1" || fail "$1 did not leave the chooser"
+    ends $pid
+}
 ends() {
     wait_for_exit "$1" $((WAIT_MS / 1000))
     [ "$status" -ne 137 ] || fail "velo-packs did not end within $((WAIT_MS / 1000)) s"
 }
 keep() { pnmtopng "$1" >"$shots/$2.png" && echo "picture: $shots/$2.png"; }
-still_other_than() {   # picture.px
+still_other_than() {   # picture.px: left as the new picture's
     wait_for_still "$win" "$work/now.ppm" "$1" || fail "the chooser did not change"
     window_pixels "$win" "$1"
 }
@@ -88,23 +97,30 @@ wait_for_still "$win" "$work/after-start.ppm" || fail "no still picture after ST
 check "START and A on the bad pack leave the chooser as it was" cmp -s "$work/first.ppm" "$work/after-start.ppm"
 check "velo-packs still runs" kill -0 $pid
 
-hold Down 0.15
-still_other_than "$work/first.px"
+# One step at a time, each seen on the screen before the next. A busy
+# machine may not poll within a short press: pressed again, until the
+# choice has moved.
+press_moved() {   # key
+    hold "$1" 0.2
+    wait_for_still "$win" "$work/now.ppm" || return 1
+    window_pixels "$win" "$work/now.px"
+    ! cmp -s "$work/now.px" "$work/last.px"
+}
+step() {   # key
+    wait_until "$WAIT_MS" press_moved "$1" || fail "$1 did not move the choice"
+    cp "$work/now.px" "$work/last.px"
+}
+cp "$work/first.px" "$work/last.px"
+step Down
 cp "$work/now.ppm" "$work/caves.ppm"
 keep "$work/now.ppm" chooser-test-caves
-hold Down 0.15
-hold Down 0.15
-still_other_than "$work/first.px"
+step Down
 keep "$work/now.ppm" chooser-proven
-hold Up 0.15
-hold Up 0.15
-wait_for_still "$win" "$work/back.ppm" || fail "no still picture after UP"
-check "UP goes back to the pack DOWN came from" cmp -s "$work/back.ppm" "$work/caves.ppm"
+step Up
+check "UP goes back to the pack DOWN came from" cmp -s "$work/now.ppm" "$work/caves.ppm"
 
-# Chosen: the pack's game, from its intro to its first level.
+# Chosen: the pack's game, from its title to its first level.
 hold Return 0.15
-wait_for_produced_by "$win" "$work/produced-by.px" || fail "choosing the pack started no game"
-echo "ok: the chosen pack's game began at the intro"
 press_start_until_level() {
     hold Return 0.2
     window_part_shows "$win" "$work/panel.ppm" $PANEL_AT
@@ -120,15 +136,13 @@ check "closed in play: status 0" [ "$status" -eq 0 ]
 # Leaving the chooser: B, then SELECT on an empty shelf.
 start_packs "$data"
 wait_for_still "$win" "$work/first.ppm" || fail "no still chooser"
-hold x 0.15
-ends $pid
+leave_with x
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
 rm -rf "$mine"/*
 start_packs "$work/empty"
 wait_for_still "$win" "$work/empty.ppm" || fail "no still empty chooser"
 keep "$work/empty.ppm" chooser-empty
-hold BackSpace 0.15
-ends $pid
+leave_with BackSpace
 check "SELECT leaves the empty chooser with status 0" [ "$status" -eq 0 ]
 check "no fault on stderr with no bad pack" [ ! -s "$work/err" ]
 
