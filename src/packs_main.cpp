@@ -43,11 +43,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velo-packs: %s\n", PACKS_USAGE);
         return 2;
     }
-    if (argc - first == 1)
+    const bool given = argc - first == 1;
+    if (given)
         file = argv[first];
 
     catch_quit_signals();
-    if (!file.empty()) {
+    if (given) {
         static Pack pack;
         std::string error;
         // Nothing of a bad pack runs: not even the window opens.

@@ -37,6 +37,7 @@ TEST(programs_packs_command_line, a_bad_pack_or_command_line_is_one_line_and_sta
          "velo-packs: " + dir / "none.pack" + ": cannot read the pack: No such file or directory\n"},
         {{dir.path}, "velo-packs: " + dir.path + ": cannot read the pack: not a plain file\n"},
         {{"/dev/zero"}, "velo-packs: /dev/zero: cannot read the pack: not a plain file\n"},
+        {{""}, "velo-packs: : cannot read the pack: No such file or directory\n"},
         {{"--level", "3"}, "velo-packs: usage: velo-packs [--list | PACK]\n"},
         {{"-x"}, "velo-packs: usage: velo-packs [--list | PACK]\n"},
         {{"a.pack", "b.pack"}, "velo-packs: usage: velo-packs [--list | PACK]\n"},
