@@ -1,3 +1,7 @@
+// Sizes of large files, and plain 32-bit builds on 64-bit file systems: see
+// pack_shelf.cpp.
+#define _FILE_OFFSET_BITS 64
+
 #include "state/pack.h"
 
 #include <cerrno>

@@ -1,3 +1,9 @@
+// A 32-bit userland on a 64-bit kernel (32-bit ARM handhelds among them)
+// meets inode numbers and folder offsets too large for the old 32-bit
+// calls: readdir then fails with EOVERFLOW, and a folder of packs would look
+// empty.
+#define _FILE_OFFSET_BITS 64
+
 #include "state/pack_shelf.h"
 
 #include "state/pack.h"
@@ -38,7 +44,14 @@ static bool list_folder(const std::string& folder, std::vector<std::string>& nam
         return errno == ENOENT;
     }
     int scanned = 0;
-    while (const dirent* e = readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir);
+        if (!e) {
+            if (errno != 0)
+                notes.push_back(folder + ": cannot list the packs: " + std::strerror(errno));
+            break;
+        }
         if (++scanned > SHELF_NAMES_SCANNED_MAX) {
             notes.push_back(folder + ": over " + std::to_string(SHELF_NAMES_SCANNED_MAX) +
                             " names; the rest were not looked at");

@@ -13,7 +13,13 @@ folder=$1 arch=$2 replay=$3 shots=$4
 scratch=$(mktemp -d) || exit 1
 trap 'stop_x_session; rm -rf "$scratch"' EXIT
 . "$root/tests/port/session.sh"
-fail() { echo "FAILED: $arch: $*"; cat "$scratch/stderr" "$scratch/out" 2>/dev/null; exit 1; }
+# Ended before its X server is, which it would not outlive cleanly.
+fail() {
+    echo "FAILED: $arch: $*"
+    cat "$scratch/stderr" "$scratch/out" 2>/dev/null
+    [ -n "${pid:-}" ] && kill -TERM "$pid" 2>/dev/null && wait_for_exit "$pid" 20
+    exit 1
+}
 
 cp -r "$folder" "$scratch/port" || exit 1
 # velo-packs under qemu, sealed as wrap_game runs the game.
@@ -49,7 +55,12 @@ pnmtopng <"$scratch/now.ppm" >"$shots/port-$arch-packs.png"
 echo "$arch: the chooser's screen: $shots/port-$arch-packs.png"
 grep -q "broken.pack:2:1: the file ends where 'title: ' (title) is due" "$scratch/stderr" ||
     fail "the broken pack's fault is not in the output"
-echo "$arch: the broken pack's fault: $(grep broken.pack "$scratch/stderr")"
+# All four listed, as --list prints them: a 32-bit readdir without
+# large-file offsets once found none here.
+(cd "$scratch/port/velo" && LD_LIBRARY_PATH="$PWD/$dir/lib" "./$dir/velo-packs" --list) >"$scratch/list" 2>&1
+cat "$scratch/list"
+[ "$(grep -c ', 6 levels$' "$scratch/list")" -eq 3 ] && grep -q "/port/velo/packs/velo-proven.pack: " "$scratch/list" ||
+    fail "velo-packs --list did not list the folder's and the player's packs"
 win=$(xdotool search --onlyvisible --name '^velo$' 2>/dev/null | tail -1)
 [ -n "$win" ] && xdotool windowactivate --sync "$win" >/dev/null 2>&1
 hold x 0.3
