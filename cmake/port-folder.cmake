@@ -62,4 +62,12 @@ add_test(NAME port/collection
 add_test(NAME port/collection-armhf
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/port/collection.sh ${VELO_PORT_OUT} armhf
           ${VELO_REFERENCE_REPLAY})
-set_tests_properties(port/arm64 port/armhf port/collection port/collection-armhf PROPERTIES TIMEOUT 1200)
+# velo-packs through its own launch script: the chooser's screen.
+add_test(NAME port/packs
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/port/packs.sh ${VELO_PORT_OUT} arm64
+          ${VELO_REFERENCE_REPLAY} ${CMAKE_BINARY_DIR}/shots)
+add_test(NAME port/packs-armhf
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/port/packs.sh ${VELO_PORT_OUT} armhf
+          ${VELO_REFERENCE_REPLAY} ${CMAKE_BINARY_DIR}/shots)
+set_tests_properties(port/arm64 port/armhf port/collection port/collection-armhf port/packs port/packs-armhf
+  PROPERTIES TIMEOUT 1200)

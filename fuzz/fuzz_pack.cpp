@@ -1,5 +1,6 @@
-// libFuzzer target: the pack reader on any bytes. Besides the sanitizers'
-// checks, what it accepts must be written back byte for byte.
+// libFuzzer target: the pack reader on any bytes, and what velo-packs'
+// chooser shows of them. Besides the sanitizers' checks, what it accepts
+// must be written back byte for byte.
 #include "pack_promises.h"
 
 #include <cstddef>

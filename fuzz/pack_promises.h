@@ -3,14 +3,31 @@
 #pragma once
 
 #include "state/pack.h"
+#include "state/pack_shelf.h"
 
 #include <cstdlib>
 #include <string>
+
+// What velo-packs' chooser shows of a pack's text: printable ASCII only,
+// never more than it was given room for.
+inline bool fits_the_screen(const std::string& text, size_t max_chars)
+{
+    const std::string shown = screen_text(text, max_chars);
+    if (shown.size() > max_chars)
+        return false;
+    for (char c : shown)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
 
 // Reads `text` as the pack "fuzz"; empty when every promise holds,
 // otherwise the one that broke.
 inline std::string broken_pack_promise(const std::string& text)
 {
+    for (size_t room : {size_t(0), size_t(1), size_t(26), size_t(31), text.size()})
+        if (!fits_the_screen(text, room))
+            return "shown on the screen as more than " + std::to_string(room) + " printable characters";
     Pack pack;
     std::string error;
     const bool ok = read_pack(text, "fuzz", pack, error);
@@ -23,6 +40,9 @@ inline std::string broken_pack_promise(const std::string& text)
             for (const std::string& row : level.rows)
                 if (row.size() != size_t(MAP_COLS))
                     return "a row of " + std::to_string(row.size()) + " cells";
+        for (const std::string& field : {pack.title, pack.author, pack.licence})
+            if (!fits_the_screen(field, 31))
+                return "a field shown on the screen otherwise than as printable characters";
         // Accepted means written back byte for byte.
         if (write_pack(pack) != text)
             return "written back otherwise than read";

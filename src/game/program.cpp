@@ -1,28 +1,36 @@
 #include "game/program.h"
 
 #include "game/frame_loop.h"
+#include "game/pack_chooser.h"
+#include "state/pack.h"
 #include "state/state.h"
 #include "game/title.h"
 #include "platform/startup.h"
 
+#include <cstdio>
 #include <string>
 
 constexpr int MUSIC_VOLUME_AT_START = 20;
 
-int run_program(const PlatformEdges& edges, const Pack* pack)
+static bool start_program(const PlatformEdges& edges)
 {
     platform_edges = &edges;
+    std::string failure;
+    if (!start_platform(failure)) {
+        trace({"startup_failed", {}});
+        fail_startup(failure);
+        return false;
+    }
+    return true;
+}
+
+static void play_until_stopped(const Pack* pack)
+{
     static GameState state;
     // Each run starts as a fresh program's would: the editor page plays
     // several in one process.
     state = GameState();
     state.pack = pack;
-    std::string failure;
-    if (!start_platform(failure)) {
-        trace({"startup_failed", {}});
-        fail_startup(failure);
-        return 1;
-    }
     state.music_volume = MUSIC_VOLUME_AT_START;
     // Nothing is held before the first poll.
     Buttons held;
@@ -31,5 +39,31 @@ int run_program(const PlatformEdges& edges, const Pack* pack)
         if (!stop_requested())
             run_level_loop(state, held);
     }
+}
+
+int run_program(const PlatformEdges& edges, const Pack* pack)
+{
+    if (!start_program(edges))
+        return 1;
+    play_until_stopped(pack);
+    return 0;
+}
+
+int run_chooser_program(const PlatformEdges& edges, std::vector<ShelfEntry>& shelf,
+                        const std::vector<std::string>& folders)
+{
+    if (!start_program(edges))
+        return 1;
+    static Pack pack;
+    for (;;) {
+        const int chosen = choose_pack(shelf, folders);
+        if (chosen < 0)
+            return 0;
+        ShelfEntry& entry = shelf[size_t(chosen)];
+        if (read_pack_file(entry.path, pack, entry.fault))
+            break;
+        std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
+    }
+    play_until_stopped(&pack);
     return 0;
 }

@@ -3,6 +3,10 @@
 #pragma once
 
 #include "platform/edges.h"
+#include "state/pack_shelf.h"
+
+#include <string>
+#include <vector>
 
 struct Pack;
 
@@ -12,3 +16,11 @@ struct Pack;
 // 1 when start-up failed and the launcher could not be started, with
 // nothing left open.
 int run_program(const PlatformEdges& edges, const Pack* pack = nullptr);
+
+// velo-packs given no pack: the chooser over the shelf first, then the
+// chosen pack's game until the edges stop it. The chosen file is read
+// again when chosen; should it have gone bad since, its fault goes on the
+// shelf and the chooser shows it. Returns as run_program does, 0 too when
+// the player left the chooser.
+int run_chooser_program(const PlatformEdges& edges, std::vector<ShelfEntry>& shelf,
+                        const std::vector<std::string>& folders);

@@ -48,7 +48,7 @@ flags() { dpkg-buildflags --get "$1"; }
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$build" -j2 --target velo velo-replay velo-dist-docs >/dev/null
+cmake --build "$build" -j2 --target velo velo-packs velo-replay velo-dist-docs >/dev/null
 rm -f "$build"/velo_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/velo_*.deb)
@@ -72,10 +72,20 @@ installed=1
 files=$(dpkg-query -L velo)
 
 echo "== validators"
-desktop=$(grep '^/usr/share/applications/.*\.desktop$' <<<"$files")
 metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files")
-desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
-echo "desktop-file-validate $desktop: no messages"
+# The game's menu entry and velo-packs' own.
+entries=$(grep -c '^/usr/share/applications/.*\.desktop$' <<<"$files")
+[ "$entries" -eq 2 ] || fail "$entries desktop entries, not 2"
+for desktop in $(grep '^/usr/share/applications/.*\.desktop$' <<<"$files"); do
+    desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+    echo "desktop-file-validate $desktop ($(grep '^Exec=' "$desktop")): no messages"
+done
+grep -qx 'Exec=velo-packs' /usr/share/applications/*.packs.desktop || fail "no menu entry starts velo-packs"
+for path in /usr/games/velo-packs /usr/lib/games/velo/velo-packs /usr/share/man/man6/velo-packs.6.gz \
+    /usr/share/games/velo/packs/velo.pack /usr/share/games/velo/packs/velo-proven.pack; do
+    grep -qx "$path" <<<"$files" || fail "the package lacks $path"
+done
+echo "velo-packs installed: $(grep -E 'velo-packs|/packs/' <<<"$files" | tr '\n' ' ')"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate: $metainfo"
 for size in 16 32 48 64 128 256; do
     grep -qx "/usr/share/icons/hicolor/${size}x$size/apps/velo.png" <<<"$files" ||
@@ -98,6 +108,36 @@ echo "velo ran until stopped; nothing about its data on standard error"
 status=0
 /usr/games/velo --bogus 2>/dev/null || status=$?
 [ $status -eq 2 ] || fail "velo with an option: status $status, not 2"
+
+echo "== the installed velo-packs, started from $elsewhere"
+# The player's folder, with one pack of their own and one broken.
+export HOME=$elsewhere/home
+mkdir -p "$HOME/.local/share/velo/packs"
+cp "$src/packs/velo.pack" "$HOME/.local/share/velo/packs/mine.pack"
+printf 'velo-pack 1\n' >"$HOME/.local/share/velo/packs/broken.pack"
+/usr/games/velo-packs --list >list.txt || fail "velo-packs --list"
+cat list.txt
+cat >expected.txt <<LIST
+$HOME/.local/share/velo/packs/broken.pack:2:1: the file ends where 'title: ' (title) is due
+$HOME/.local/share/velo/packs/mine.pack: velo, by The velo developers, 6 levels
+/usr/share/games/velo/packs/velo-proven.pack: velo, by The velo developers, 6 levels
+/usr/share/games/velo/packs/velo.pack: velo, by The velo developers, 6 levels
+LIST
+diff expected.txt list.txt || fail "velo-packs --list did not find the player's and the installed packs"
+# A pack named from where the player is.
+status=0
+/usr/games/velo-packs home/.local/share/velo/packs/broken.pack 2>err.txt || status=$?
+[ $status -eq 2 ] || fail "velo-packs on a bad pack: status $status, not 2"
+grep -qx "velo-packs: $elsewhere/home/.local/share/velo/packs/broken.pack:2:1: the file ends where 'title: ' (title) is due" err.txt ||
+    fail "velo-packs on a bad pack said: $(cat err.txt)"
+status=0
+timeout 3 /usr/games/velo-packs home/.local/share/velo/packs/mine.pack 2>err.txt >/dev/null || status=$?
+cat err.txt
+[ $status -eq 124 ] || fail "velo-packs on a pack ended by itself within 3 s, status $status"
+[ ! -s err.txt ] || fail "velo-packs on a good pack wrote to standard error"
+echo "velo-packs played a pack named from $elsewhere until stopped"
+written=$(find "$HOME" -newer list.txt ! -type d)
+[ -z "$written" ] || fail "velo-packs wrote $written"
 
 echo "== the installed velo-replay against the build tree's"
 /usr/games/velo-replay --data /usr/share/games/velo --trace installed.jsonl "$script"

@@ -82,6 +82,11 @@ CASES = [
      "key mapping"),
     ("script calling sudo", script_edit(b'cd "$GAMEDIR"', b'sudo cd "$GAMEDIR"'), "sudo"),
     ("script without pm_finish", script_edit(b"pm_finish", b"true"), "pm_finish"),
+    ("velo-packs missing for one architecture", drop("velo/aarch64/velo-packs"), "no velo/aarch64/velo-packs"),
+    ("a script port.json does not list",
+     lambda n, d, m: keep(n, d, m) + ([("Other.sh", d, m)] if n == "Velo.sh" else []), "not the scripts"),
+    ("the packs launcher without pm_finish",
+     lambda n, d, m: keep(n, d.replace(b"pm_finish", b"true") if n == "VeloPacks.sh" else d, m), "pm_finish"),
     ("a script inside the folder", lambda n, d, m: keep(n, d, m) + ([("velo/run.sh", d, m)] if n == "Velo.sh" else []),
      "inside the game's folder"),
 ]

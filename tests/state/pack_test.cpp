@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -206,11 +207,18 @@ TEST(state_pack, a_pack_file_is_read_bounded_and_named_as_given)
     EXPECT_FALSE(read_pack_file(dir / "none.pack", pack, error));
     EXPECT_EQ(error, dir / "none.pack" + ": cannot read the pack: " + std::strerror(ENOENT));
     EXPECT_FALSE(read_pack_file(dir.path, pack, error));
-    EXPECT_EQ(error, dir.path + ": cannot read the pack: " + std::strerror(EISDIR));
+    EXPECT_EQ(error, dir.path + ": cannot read the pack: not a plain file");
+    // A pipe would block a reader that waited on it.
+    ASSERT_EQ(mkfifo((dir / "pipe.pack").c_str(), 0600), 0);
+    EXPECT_FALSE(read_pack_file(dir / "pipe.pack", pack, error));
+    EXPECT_EQ(error, dir / "pipe.pack" + ": cannot read the pack: not a plain file");
+    EXPECT_FALSE(read_pack_file("/dev/zero", pack, error));
+    EXPECT_EQ(error, "/dev/zero: cannot read the pack: not a plain file");
     ASSERT_TRUE(write_file(dir / "big.pack", oversized_pack() + std::string(PACK_BYTES_MAX, 'a')));
     EXPECT_FALSE(read_pack_file(dir / "big.pack", pack, error));
-    EXPECT_EQ(error, dir / "big.pack" +
-                         ":20973:41: the file goes on past the pack limit of 2097152 bytes here");
+    EXPECT_EQ(error, dir / "big.pack" + ": " +
+                         std::to_string(oversized_pack().size() + PACK_BYTES_MAX) +
+                         " bytes, over the pack limit of 2097152 bytes: not read");
     ASSERT_TRUE(write_file(dir / "good.pack", fixture_pack()));
     EXPECT_TRUE(read_pack_file(dir / "good.pack", pack, error)) << error;
     EXPECT_EQ(pack.levels.size(), 1u);

@@ -1,5 +1,6 @@
 #!/bin/bash
-# velo-replay --record and --watch in a real window: an X server (Xvfb), a
+# velo-replay --record and --watch in a real window, on the built-in levels
+# and on a pack: an X server (Xvfb), a
 # window manager (openbox) and real key presses (xdotool). A live session is
 # recorded with its trace and ended in each way a player ends one: closing
 # the window, SIGINT, closing it as a pause begins, right after a pause
@@ -65,7 +66,8 @@ wait_until_paused() {   # window
 
 record_session() {   # name how-it-ends
     local name=$1 ending=$2 win
-    (cd "$src" && exec "${in_window[@]}" "$replay" --record "$work/$name.txt" --trace "$work/$name-live.jsonl") \
+    (cd "$src" && exec "${in_window[@]}" "$replay" ${pack_args[@]+"${pack_args[@]}"} --record "$work/$name.txt" \
+        --trace "$work/$name-live.jsonl") \
         >"$work/$name.out" 2>"$work/$name.err" &
     local pid=$!
     win=$(window_of $pid)
@@ -99,18 +101,55 @@ record_session() {   # name how-it-ends
     grep -q 'RIGHT' "$work/$name.txt" || fail "$name: RIGHT was not recorded"
 
     # Headless as in the suite: no display, so SDL reaches for nothing of the desktop.
-    (cd "$src" && env -u DISPLAY SDL_VIDEODRIVER=dummy "$replay" --trace "$work/$name-again.jsonl" "$work/$name.txt")
+    (cd "$src" && env -u DISPLAY SDL_VIDEODRIVER=dummy "$replay" ${pack_args[@]+"${pack_args[@]}"} \
+        --trace "$work/$name-again.jsonl" "$work/$name.txt")
     cmp "$work/$name-live.jsonl" "$work/$name-again.jsonl" ||
         fail "$name: played back headless, the recording gives another trace"
     echo "$name: live and played-back traces are identical:" \
         "$(wc -l <"$work/$name-live.jsonl") records, $(tail -1 "$work/$name-live.jsonl")"
 }
 
+pack_args=()
 record_session closed close
 record_session interrupted sigint
 record_session closed-as-paused pause-and-close
 record_session closed-after-pause pause-resume-close
 record_session closed-while-paused close-while-paused
+
+# On a pack: a one-level pack, level 1 with its proof, from the proven pack.
+{ sed -n 1p "$src/packs/velo-proven.pack"
+  printf 'title: One proven level\nauthor: Window Test\nlicence: Zlib\nlevels: 1\n'
+  awk 'NR >= 6 { if (/^level:/ && ++n == 2) exit; print }' "$src/packs/velo-proven.pack" | sed '$d'
+} >"$work/one.pack"
+pack_args=(--pack "$work/one.pack")
+record_session on-a-pack close
+grep -q "^# pack sha256 " "$work/on-a-pack.txt" || fail "on-a-pack: the recording names no pack"
+head -1 "$work/on-a-pack-live.jsonl" | grep -q '"ev":"pack".*"levels":1' || fail "on-a-pack: the trace names no pack"
+pack_args=()
+
+# Watched on the pack, its proof plays to the ending, which shows as
+# velo-replay's picture of it (the same script, so the same picture), and
+# the program ends by itself. The ending waits for a button: the script
+# holds none for a while, so it stays up to be seen.
+awk '/^proof:/ && !k { k = $2; next } k && n < k { print; n++ }' "$src/packs/velo-proven.pack" >"$work/proof.txt"
+printf '300 -\n' >>"$work/proof.txt"
+(cd "$src" && SDL_AUDIODRIVER=dummy "$replay" --pack "$work/one.pack" --trace "$work/proof.jsonl" \
+    --shot "end:$work/ending.bmp" "$work/proof.txt") || fail "velo-replay could not play the proof"
+grep -q '"name":"PIC_ENDING"' "$work/proof.jsonl" || fail "the proof on its one-level pack reaches no ending"
+bmptopnm -quiet "$work/ending.bmp" | pamenlarge 3 >"$work/ending.ppm"
+(cd "$src" && exec "${in_window[@]}" "$replay" --watch --pack "$work/one.pack" "$work/proof.txt") \
+    >/dev/null 2>"$work/watch-pack.err" &
+pid=$!
+win=$(window_of $pid)
+wait_for "$win" "the ending ($work/ending.ppm)" window_part_shows "$win" "$work/ending.ppm" 0 0 ||
+    fail "the watched proof showed no ending"
+shots=${VELO_TEST_SHOTS:-$PWD/record-watch-shots}
+mkdir -p "$shots"
+pnmtopng "$(seen_picture)" >"$shots/watched-pack-ending.png" && echo "picture: $shots/watched-pack-ending.png"
+ends $pid
+cat "$work/watch-pack.err"
+[ "$status" -eq 0 ] || fail "--watch --pack ended with status $status"
+echo "watch on a pack: its proof played to the ending in a window, status 0"
 
 # Watching: the recording plays in a window to its end, then the program
 # ends by itself with 0.

@@ -55,7 +55,7 @@ def picture_size(data):
 
 
 def check_layout(z, r):
-    """The launch script and the game's folder: returns (script, folder)."""
+    """The launch scripts and the game's folder: returns (scripts, folder)."""
     names = z.namelist()
     for n in names:
         if n.startswith("/") or ".." in n.split("/") or "\\" in n:
@@ -64,23 +64,25 @@ def check_layout(z, r):
     scripts = [t for t in tops if t.endswith(".sh") and t in names]
     folders = [t for t in tops if any(n.startswith(t + "/") for n in names)]
     others = [t for t in tops if t not in scripts and t not in folders]
-    if len(scripts) != 1:
-        r.fault(f"the top holds {len(scripts)} launch scripts (*.sh), not one: {scripts}")
+    # A port may bring more than one launch script (velo: the game, and the
+    # game on level packs); each is listed in port.json and gameinfo.xml.
+    if not scripts:
+        r.fault("the top holds no launch script (*.sh)")
     if len(folders) != 1:
         r.fault(f"the top holds {len(folders)} folders, not one: {folders}")
     if others:
-        r.fault(f"the top holds more than a script and a folder: {others}")
+        r.fault(f"the top holds more than scripts and a folder: {others}")
     if not scripts or not folders:
         return None, None
-    script, folder = scripts[0], folders[0]
+    folder = folders[0]
     if not PORT_NAME.match(folder):
         r.fault(f"{folder}/: a port's name is lower case letters, digits, '.' and '_' only")
     else:
-        r.ok(f"one launch script, {script}, and one folder, {folder}/")
+        r.ok(f"launch scripts {', '.join(scripts)}, and one folder, {folder}/")
     inner_scripts = [n for n in names if n.startswith(folder + "/") and n.endswith(".sh")]
     if inner_scripts:
         r.fault(f"launch scripts inside the game's folder: {inner_scripts}")
-    return script, folder
+    return scripts, folder
 
 
 def check_script(z, r, script):
@@ -109,7 +111,7 @@ def check_script(z, r, script):
              "the key helper without a mapping, log.txt and pm_finish")
 
 
-def check_port_json(z, r, script, folder, names):
+def check_port_json(z, r, scripts, folder, names):
     path = f"{folder}/port.json"
     try:
         port = json.loads(z.read(path))
@@ -125,8 +127,8 @@ def check_port_json(z, r, script, folder, names):
     if port.get("name") != f"{folder}.zip":
         r.fault(f"{path}: name {port.get('name')!r}, not {folder + '.zip'!r}")
     items = [i.rstrip("/") for i in port.get("items") or []]
-    if sorted(items) != sorted([script, folder]):
-        r.fault(f"{path}: items {port.get('items')!r}, not the script and the folder")
+    if sorted(items) != sorted(scripts + [folder]):
+        r.fault(f"{path}: items {port.get('items')!r}, not the scripts {scripts!r} and the folder")
     attr = port.get("attr")
     if not isinstance(attr, dict):
         r.fault(f"{path}: no attr")
@@ -157,25 +159,35 @@ def check_port_json(z, r, script, folder, names):
     return attr
 
 
-def check_games(z, r, folder, attr, names):
-    """velo's own rule: each architecture named has its game, an ELF file for it."""
+def programs_started(z, scripts):
+    """The programs the scripts start from the folder: ./$arch/NAME."""
+    found = set()
+    for script in scripts:
+        found.update(re.findall(r"\./\$arch/([\w.-]+)", z.read(script).decode("utf-8", "replace")))
+    return sorted(found) or ["velo"]
+
+
+def check_games(z, r, folder, attr, names, programs):
+    """velo's own rule: each architecture named has each program a script
+    starts, an ELF file for it."""
     for arch in (attr or {}).get("arch") or []:
-        game = f"{folder}/{arch}/velo"
-        if game not in names:
-            r.fault(f"port.json names {arch}, but there is no {game}")
-            continue
-        head = z.read(game)[:20]
-        machine = struct.unpack("<H", head[18:20])[0] if head[:4] == b"\x7fELF" else None
-        if machine != ARCHES.get(arch):
-            r.fault(f"{game} is not a program for {arch}")
-        elif not (z.getinfo(game).external_attr >> 16) & stat.S_IXUSR:
-            r.fault(f"{game} is not executable")
-        else:
-            libs = [n for n in names if n.startswith(f"{folder}/{arch}/lib/") and not n.endswith("/")]
-            r.ok(f"{game}: a program for {arch}, with {len(libs)} libraries beside it")
+        for program in programs:
+            game = f"{folder}/{arch}/{program}"
+            if game not in names:
+                r.fault(f"port.json names {arch}, but there is no {game}")
+                continue
+            head = z.read(game)[:20]
+            machine = struct.unpack("<H", head[18:20])[0] if head[:4] == b"\x7fELF" else None
+            if machine != ARCHES.get(arch):
+                r.fault(f"{game} is not a program for {arch}")
+            elif not (z.getinfo(game).external_attr >> 16) & stat.S_IXUSR:
+                r.fault(f"{game} is not executable")
+            else:
+                libs = [n for n in names if n.startswith(f"{folder}/{arch}/lib/") and not n.endswith("/")]
+                r.ok(f"{game}: a program for {arch}, with {len(libs)} libraries beside it")
 
 
-def check_folder_files(z, r, script, folder, names):
+def check_folder_files(z, r, scripts, folder, names):
     readme = f"{folder}/README.md"
     if readme not in names or not z.read(readme).strip():
         r.fault(f"no {readme}, or an empty one")
@@ -208,21 +220,23 @@ def check_folder_files(z, r, script, folder, names):
         r.fault(f"{info} is not XML: {e}")
         return
     games = tree.findall("game")
-    if tree.tag != "gameList" or len(games) != 1:
-        r.fault(f"{info}: not one game in a gameList")
+    if tree.tag != "gameList" or len(games) != len(scripts):
+        r.fault(f"{info}: not one game for each of the {len(scripts)} scripts in a gameList")
         return
-    game = games[0]
     before = r.faults
-    if game.findtext("path") != f"./{script}":
-        r.fault(f"{info}: path {game.findtext('path')!r}, not './{script}'")
-    for key in ("name", "desc", "developer", "publisher", "genre", "releasedate", "image"):
-        if not (game.findtext(key) or "").strip():
-            r.fault(f"{info}: no {key}")
-    image = (game.findtext("image") or "").removeprefix("./")
-    if image and image not in names:
-        r.fault(f"{info}: image {image} is not in the zip")
+    paths = sorted(game.findtext("path") or "" for game in games)
+    if paths != sorted(f"./{script}" for script in scripts):
+        r.fault(f"{info}: paths {paths!r}, not the scripts {scripts!r}")
+    for game in games:
+        for key in ("name", "desc", "developer", "publisher", "genre", "releasedate", "image"):
+            if not (game.findtext(key) or "").strip():
+                r.fault(f"{info}: {game.findtext('path')}: no {key}")
+        image = (game.findtext("image") or "").removeprefix("./")
+        if image and image not in names:
+            r.fault(f"{info}: image {image} is not in the zip")
     if r.faults == before:
-        r.ok(f"{info}: {game.findtext('name')!r} at {game.findtext('path')}, its image in the zip")
+        r.ok(f"{info}: " + ", ".join(f"{g.findtext('name')!r} at {g.findtext('path')}" for g in games) +
+             ", their images in the zip")
 
 
 def main():
@@ -237,12 +251,13 @@ def main():
         return 1
     with z:
         names = z.namelist()
-        script, folder = check_layout(z, r)
-        if script:
-            check_script(z, r, script)
-            attr = check_port_json(z, r, script, folder, names)
-            check_games(z, r, folder, attr, names)
-            check_folder_files(z, r, script, folder, names)
+        scripts, folder = check_layout(z, r)
+        if scripts:
+            for script in scripts:
+                check_script(z, r, script)
+            attr = check_port_json(z, r, scripts, folder, names)
+            check_games(z, r, folder, attr, names, programs_started(z, scripts))
+            check_folder_files(z, r, scripts, folder, names)
         size = sum(i.file_size for i in z.infolist())
     print(f"{sys.argv[1]}: {len(names)} entries, {size} bytes unpacked, "
           f"{r.faults} fault{'s' if r.faults != 1 else ''}")

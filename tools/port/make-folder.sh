@@ -1,6 +1,6 @@
 #!/bin/bash
-# Makes the port folder OUT (Velo.sh and velo/): builds the game
-# for arm64 and armhf in the Debian 11 root that prepare.sh makes, which it
+# Makes the port folder OUT (Velo.sh, VeloPacks.sh and velo/): builds the
+# game and velo-packs for arm64 and armhf in the Debian 11 root that prepare.sh makes, which it
 # runs first, and gathers the game, its data and the libraries it brings.
 # Then checks that no ELF file in the folder needs glibc newer than 2.31.
 # Beside the folder, in build-port/test-ARCH, it builds the virtual pad that
@@ -36,12 +36,14 @@ for arch in arm64 armhf; do
         -DCMAKE_TOOLCHAIN_FILE=/velo/game-src/cmake/port.cmake -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DVELO_WERROR=ON -DVELO_FULL_SCREEN=ON >"$top/build-port/cmake-$arch.log" ||
         { cat "$top/build-port/cmake-$arch.log"; exit 1; }
-    in_root env VELO_PORT_TRIPLET="$t" cmake --build "/velo/build-$arch" --target velo -j2 |
+    in_root env VELO_PORT_TRIPLET="$t" cmake --build "/velo/build-$arch" --target velo velo-packs -j2 |
         grep -v '^\[' || true
     [ "${PIPESTATUS[0]}" = 0 ] || exit 1
     mkdir -p "$out/velo/$dir/lib"
     in_root "$t-strip" -o "/velo/velo-$arch" "/velo/build-$arch/velo"
     mv "$root/velo/velo-$arch" "$out/velo/$dir/velo"
+    in_root "$t-strip" -o "/velo/velo-packs-$arch" "/velo/build-$arch/velo-packs"
+    mv "$root/velo/velo-packs-$arch" "$out/velo/$dir/velo-packs"
     lib="$out/velo/$dir/lib"
     cp -L "$root/velo/$arch/lib/libSDL-1.2.so.0" "$root/velo/$arch/lib/libSDL_mixer-1.2.so.0" "$lib/"
     for so in libvorbisfile.so.3 libvorbis.so.0 libogg.so.0; do
@@ -55,9 +57,12 @@ for arch in arm64 armhf; do
 done
 cp "$root/velo/arm64/licences/"* "$out/velo/licences/"
 cp -r "$top/velodat" "$out/velo/velodat"
+# What velo-packs offers to begin with; players add their own beside them.
+mkdir -p "$out/velo/packs"
+cp "$top/packs/velo.pack" "$top/packs/velo-proven.pack" "$out/velo/packs/"
 cp "$top/LICENSE" "$out/velo/LICENSE.txt"
 cp "$here/README.md" "$here/port.json" "$here/gameinfo.xml" "$out/velo/"
-cp "$here/Velo.sh" "$out/Velo.sh"
-chmod 755 "$out/Velo.sh"
+cp "$here/Velo.sh" "$here/VeloPacks.sh" "$out/"
+chmod 755 "$out/Velo.sh" "$out/VeloPacks.sh"
 
 bash "$here/check-glibc.sh" "$out"

@@ -1,0 +1,72 @@
+#!/bin/bash
+# velo-packs in the port folder, started alone through VeloPacks.sh as a
+# launcher starts it, under qemu and sealed as the game's tests are
+# (session.sh), on a 640x480 X screen: its chooser lists the folder's
+# packs/ and the player's own (one of them broken, its fault in the
+# output) and stands still on the screen; B leaves it with
+# status 0, having loaded nothing of this machine's. The chooser's screen is kept as SHOTS_DIR/port-ARCH-packs.png.
+#   tests/port/packs.sh FOLDER arm64|armhf VELO_REPLAY SHOTS_DIR
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+[ $# -eq 4 ] || { echo "usage: $0 FOLDER arm64|armhf VELO_REPLAY SHOTS_DIR"; exit 2; }
+folder=$1 arch=$2 replay=$3 shots=$4
+scratch=$(mktemp -d) || exit 1
+trap 'stop_x_session; rm -rf "$scratch"' EXIT
+. "$root/tests/port/session.sh"
+# Ended before its X server is, which it would not outlive cleanly.
+fail() {
+    echo "FAILED: $arch: $*"
+    cat "$scratch/stderr" "$scratch/out" 2>/dev/null
+    [ -n "${pid:-}" ] && kill -TERM "$pid" 2>/dev/null && wait_for_exit "$pid" 20
+    exit 1
+}
+
+cp -r "$folder" "$scratch/port" || exit 1
+# velo-packs under qemu, sealed as wrap_game runs the game.
+program="$scratch/port/velo/$dir/velo-packs"
+mv "$program" "$program.elf" || exit 1
+cat >"$program" <<WRAP
+#!/bin/sh
+exec env LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld/debug" $qemu -L "$device" "$device/lib/$loader" \\
+    --inhibit-cache --library-path "\$LD_LIBRARY_PATH:$device/lib/$triplet:$device/usr/lib/$triplet" "\$0.elf" "\$@"
+WRAP
+chmod 755 "$program"
+[ -f "$scratch/port/velo/packs/velo.pack" ] || fail "no velo/packs/velo.pack in the folder"
+
+mine="$XDG_DATA_HOME/velo/packs"
+mkdir -p "$mine"
+cp "$root/packs/velo.pack" "$mine/mine.pack"
+printf 'velo-pack 1\n' >"$mine/broken.pack"
+
+# Still: two looks a little apart agree, and the picture has more than one colour.
+chooser_still() {
+    xwd -silent -root 2>/dev/null | xwdtopnm 2>/dev/null | pamdepth 255 2>/dev/null >"$scratch/now.ppm"
+    [ "$(ppmhist -noheader "$scratch/now.ppm" 2>/dev/null | wc -l)" -gt 2 ] || return 1
+    if cmp -s "$scratch/now.ppm" "$scratch/before.ppm"; then return 0; fi
+    cp "$scratch/now.ppm" "$scratch/before.ppm"
+    return 1
+}
+
+start_x_session 640x480 || exit 1
+launch "$scratch/port/VeloPacks.sh"
+# Under qemu on a busy machine the start may take a while.
+wait_until 120000 chooser_still || fail "no still chooser on the screen"
+pnmtopng <"$scratch/now.ppm" >"$shots/port-$arch-packs.png"
+echo "$arch: the chooser's screen: $shots/port-$arch-packs.png"
+grep -q "broken.pack:2:1: the file ends where 'title: ' (title) is due" "$scratch/stderr" ||
+    fail "the broken pack's fault is not in the output"
+# All four listed, as --list prints them: a 32-bit readdir without
+# large-file offsets once found none here.
+(cd "$scratch/port/velo" && LD_LIBRARY_PATH="$PWD/$dir/lib" "./$dir/velo-packs" --list) >"$scratch/list" 2>&1
+cat "$scratch/list"
+[ "$(grep -c ', 6 levels$' "$scratch/list")" -eq 3 ] && grep -q "/port/velo/packs/velo-proven.pack: " "$scratch/list" ||
+    fail "velo-packs --list did not list the folder's and the player's packs"
+win=$(xdotool search --onlyvisible --name '^velo$' 2>/dev/null | tail -1)
+[ -n "$win" ] && xdotool windowactivate --sync "$win" >/dev/null 2>&1
+hold x 0.3
+wait_for_exit "$pid" 60
+[ "$status" -eq 0 ] || fail "B did not leave the chooser with status 0 (status $status)"
+echo "$arch: B left the chooser, status 0"
+status_all=0
+check_sealed "$scratch/port" "the chooser"
+exit "$status_all"
