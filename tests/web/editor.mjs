@@ -254,7 +254,8 @@ try {
   const saved = path.join(outFolder, 'made-in-the-page.pack');
   await download.saveAs(saved);
   // The committed fixture is this very file: CI plays its proof natively,
-  // in node and on 32-bit ARM, each for the same trace.
+  // in node and on 32-bit ARM, each for the same trace. After a deliberate
+  // change of what the page saves, copy the saved pack over it.
   const fixture = path.join(source, 'tests/web/fixtures/made-in-the-page.pack');
   check(fs.readFileSync(saved).equals(fs.readFileSync(fixture)),
     'the saved pack is byte for byte tests/web/fixtures/made-in-the-page.pack');
