@@ -313,7 +313,8 @@ try {
   // Links from anyone: each bad one says what is wrong in one line, and
   // a pack's text is only ever text on the page.
   const packed = (text) => zlib.deflateRawSync(Buffer.from(text)).toString('base64url');
-  const marked = fs.readFileSync(saved, 'utf8').replace('title: My levels', 'title: <b id="injected">bold</b>');
+  const marked = fs.readFileSync(saved, 'utf8').replace('title: My levels', 'title: <b id="injected">bold</b>')
+    .replace('level: Level 1', 'level: <i id="injected-name">name</i>');
   const BAD_LINKS = [
     ['characters outside base64', link.slice(0, -40) + '!!', /^link: not a pack link: the link holds characters/],
     ['base64 that is not deflated', 'QUJDREVGRw', /^link: not a pack link: /],
@@ -367,8 +368,9 @@ try {
   const html = await context.newPage();
   await html.goto(`${editorUrl}#pack=${packed(marked)}`);
   await waitFor(html, 'the marked-up title', () => !document.getElementById('shared-play').disabled, 30000);
-  check(await html.textContent('#shared-title') === '<b id="injected">bold</b>' && await html.locator('#injected').count() === 0,
-    'a title with markup is shown as text');
+  check(await html.textContent('#shared-title') === '<b id="injected">bold</b>' && await html.locator('#injected').count() === 0 &&
+    await html.textContent('#shared-levels .name') === '<i id="injected-name">name</i>' && await html.locator('#injected-name').count() === 0,
+    'a title and a level name with markup are shown as text');
   await html.close();
 
   // Link lengths of the built-in levels with their proofs, each alone and
