@@ -2,7 +2,8 @@
 # Plays the same scripts with the native velo-replay and with the one built
 # for ARCH (armhf or arm64, under qemu) and checks that the traces and the
 # screenshots are byte for byte the same. The scripts: the end-to-end
-# replays, the benchmark's, and a few long random ones. Prints a table;
+# replays, the benchmark's, a few long random ones, and the proof of a
+# level made in the editor page, on its pack. Prints a table;
 # exits 1 if anything differs.
 #   tools/check-sameness.sh ARCH [NATIVE_BUILD_DIR] [CROSS_BUILD_DIR]
 set -euo pipefail
@@ -29,11 +30,17 @@ cp "$root"/tests/replays/*.txt "$root"/bench/*.txt "$work/scripts/"
 for seed in 1 2 3; do
     "$root/tools/random-play-script.sh" "$seed" 6000 > "$work/scripts/random_$seed.txt"
 done
+# A script with a pack of its name beside it plays on that pack; the
+# page-made pack's one level ends with its proof.
+page_pack="$root/tests/web/fixtures/made-in-the-page.pack"
+cp "$page_pack" "$work/scripts/made_in_the_page.pack"
+sed '1,/^proof: /d' "$page_pack" > "$work/scripts/made_in_the_page.txt"
 
 # Runs one velo-replay on a script; its trace and shots go to the folder.
 play() {
-    local out="$3/$(basename "$2" .txt)"
-    "${@:4}" "$1" --data "$root" --trace "$out.jsonl" --shot 1:"$out.1.bmp" \
+    local out="$3/$(basename "$2" .txt)" pack=()
+    [ -f "${2%.txt}.pack" ] && pack=(--pack "${2%.txt}.pack")
+    "${@:4}" "$1" --data "$root" "${pack[@]}" --trace "$out.jsonl" --shot 1:"$out.1.bmp" \
         --shot end:"$out.end.bmp" "$2" 2> "$out.stderr"
 }
 

@@ -182,6 +182,21 @@ function drawMap() {
   }
 }
 
+// A level's map at the game's own size, a tile sheet cell a map cell.
+function mapPicture(rows) {
+  const picture = document.createElement('canvas');
+  picture.className = 'level-map';
+  picture.width = COLS * CELL;
+  picture.height = ROWS * CELL;
+  const context = picture.getContext('2d');
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, picture.width, picture.height);
+  for (let r = 0; r < ROWS; r++)
+    for (let c = 0; c < COLS; c++)
+      if (rows[r][c] !== '.') drawTile(context, rows[r][c], c * CELL, r * CELL, CELL);
+  return picture;
+}
+
 function markFor(index) {
   const l = pack.levels[index];
   if (faults[index]) return ['fault', 'fault'];
@@ -582,13 +597,17 @@ async function openLink(fragment) {
   list.replaceChildren();
   answer.levels.forEach((l, i) => {
     const item = document.createElement('li');
-    item.textContent = l.name;
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = l.name;
     const mark = document.createElement('span');
     const verdict = verdicts[i];
     mark.className = `mark ${!verdict ? 'unproven' : verdict.cleared ? 'proven' : 'fault'}`;
     mark.textContent = !verdict ? 'unproven' : verdict.cleared ? `proven: its proof clears it in ${verdict.frames} frames`
       : `proof fails (${verdict.error || verdict.end.replace(/_/g, ' ')})`;
-    item.append(mark);
+    const words = document.createElement('div');
+    words.append(name, mark);
+    item.append(mapPicture(l.rows), words);
     list.append(item);
   });
   const unproven = verdicts.filter((v) => !v || !v.cleared).length;

@@ -37,7 +37,7 @@ function check(ok, what) {
 // script, one line a poll, from when the test starts it; and the game's
 // events as the page hears them.
 function installPad() {
-  const test = { script: [], at: -1, events: [] };
+  const test = { script: [], at: -1, events: [], atSetUp: false };
   window.veloEditorTest = test;
   const STANDARD = { A: 0, B: 1, L: 4, R: 5, SELECT: 8, START: 9, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
   const pad = () => {
@@ -51,7 +51,12 @@ function installPad() {
   Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [pad()] });
   window.veloTestHooks = {
     polled() { if (test.at >= 0) test.at++; },
-    played(what, name, frame) { test.events.push({ what, name, frame }); },
+    played(what, name, frame) {
+      // Started by the set-up screen itself, the pad's first press is the
+      // first poll of play however slowly the test sees the screen.
+      if (what === 'setup' && test.atSetUp) { test.at = 0; test.atSetUp = false; }
+      test.events.push({ what, name, frame });
+    },
   };
 }
 
@@ -94,6 +99,45 @@ const padStarts = (p, script) => p.evaluate((s) => {
   window.veloEditorTest.at = 0;
   window.veloEditorTest.events = [];
 }, script);
+
+// The pad plays its script from the first poll after the next set-up screen.
+const padStartsAtSetUp = (p, script) => p.evaluate((s) => {
+  window.veloEditorTest.script = s;
+  window.veloEditorTest.at = -1;
+  window.veloEditorTest.atSetUp = true;
+  window.veloEditorTest.events = [];
+}, script);
+
+const bannerShown = (p, banner, ms) =>
+  waitFor(p, `the ${banner} banner`, (b) => window.veloEditorTest.events.some((e) => e.name === b), ms, banner);
+
+// The rows of each level of a pack the test wrote or saved.
+const packRows = (text) => text.split('\nlevel: ').slice(1).map((l) => l.split('\n').slice(1, 31));
+
+// How many cells of each map shown for a link differ from the game's tile
+// sheet drawn at that cell (black for an empty one), and the gold tile's
+// own pixels, so a sheet that failed to load cannot pass as black.
+const mapsShown = (p, levels) => p.evaluate(async (rows) => {
+  const sheet = await createImageBitmap(new Blob([window.Module.FS.readFile('velodat/chr.chr')], { type: 'image/bmp' }));
+  const flat = document.createElement('canvas');
+  flat.width = sheet.width;
+  flat.height = sheet.height;
+  flat.getContext('2d').drawImage(sheet, 0, 0);
+  const tile = (char) => (char === '.' ? null : flat.getContext('2d').getImageData(Number(char) * 8, 0, 8, 8).data);
+  const maps = Array.from(document.querySelectorAll('#shared-levels canvas.level-map'));
+  const differing = maps.map((map, i) => {
+    const shown = map.getContext('2d');
+    let wrong = 0;
+    for (let r = 0; r < 30; r++)
+      for (let c = 0; c < 30; c++) {
+        const want = tile(rows[i][r][c]);
+        const got = shown.getImageData(c * 8, r * 8, 8, 8).data;
+        if (got.some((v, k) => (want ? v !== want[k] : k % 4 !== 3 && v !== 0))) wrong++;
+      }
+    return wrong;
+  });
+  return { differing, goldLit: Array.from(tile('5')).some((v, k) => k % 4 !== 3 && v > 0) };
+}, levels);
 
 // The same, until the game shows the banner named.
 async function padPlays(p, script, banner, ms) {
@@ -157,9 +201,9 @@ try {
   // Test play: the game's set-up screen, then the pad clears the level;
   // the page keeps the run's trace, as velo-replay writes one.
   await page.evaluate(() => window.Module._velo_page_keep_trace(1));
+  await padStartsAtSetUp(page, PAD_SCRIPT);
   await page.keyboard.press('t');
-  await waitFor(page, 'the set-up screen', () => window.veloEditorTest.events.some((e) => e.what === 'setup'), 30000);
-  await padPlays(page, PAD_SCRIPT, 'PIC_LEVEL_CLEAR', 60000);
+  await bannerShown(page, 'PIC_LEVEL_CLEAR', 60000);
   await page.screenshot({ path: path.join(outFolder, 'test-play.png') });
   const clearFrame = (await page.evaluate(() => window.veloEditorTest.events)).find((e) => e.name === 'PIC_LEVEL_CLEAR').frame;
   await waitFor(page, 'the editor after the clear', () => !document.getElementById('editor').hidden, 30000);
@@ -209,6 +253,12 @@ try {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-file')]);
   const saved = path.join(outFolder, 'made-in-the-page.pack');
   await download.saveAs(saved);
+  // The committed fixture is this very file: CI plays its proof natively,
+  // in node and on 32-bit ARM, each for the same trace. After a deliberate
+  // change of what the page saves, copy the saved pack over it.
+  const fixture = path.join(source, 'tests/web/fixtures/made-in-the-page.pack');
+  check(fs.readFileSync(saved).equals(fs.readFileSync(fixture)),
+    'the saved pack is byte for byte tests/web/fixtures/made-in-the-page.pack');
   const verify = runNative(['--verify', saved]);
   const verdict = verify.stdout.trim() ? JSON.parse(verify.stdout.trim().split('\n')[0]) : {};
   check(verify.status === 0 && verdict.cleared === true, `the saved pack passes native velo-replay --verify: ${verify.stdout.trim()}`);
@@ -246,6 +296,9 @@ try {
   await waitFor(fresh, 'the shared pack', () => !document.getElementById('shared').hidden && !document.getElementById('shared-play').disabled, 60000);
   check((await fresh.textContent('#shared-title')) === 'My levels' && (await fresh.textContent('#shared-proven')).startsWith('proven'),
     'the link opens the pack with its title, proven');
+  const linkMaps = await mapsShown(fresh, packRows(fs.readFileSync(saved, 'utf8')));
+  check(linkMaps.goldLit && JSON.stringify(linkMaps.differing) === '[0]',
+    `the link shows the level's map in the game's tiles, every cell (cells differing: ${JSON.stringify(linkMaps.differing)})`);
   await fresh.screenshot({ path: path.join(outFolder, 'opened-link.png') });
   await fresh.click('#shared-play');
   await padPlays(fresh, ['START', ...PAD_SCRIPT], 'PIC_LEVEL_CLEAR', 90000);
@@ -260,7 +313,8 @@ try {
   // Links from anyone: each bad one says what is wrong in one line, and
   // a pack's text is only ever text on the page.
   const packed = (text) => zlib.deflateRawSync(Buffer.from(text)).toString('base64url');
-  const marked = fs.readFileSync(saved, 'utf8').replace('title: My levels', 'title: <b id="injected">bold</b>');
+  const marked = fs.readFileSync(saved, 'utf8').replace('title: My levels', 'title: <b id="injected">bold</b>')
+    .replace('level: Level 1', 'level: <i id="injected-name">name</i>');
   const BAD_LINKS = [
     ['characters outside base64', link.slice(0, -40) + '!!', /^link: not a pack link: the link holds characters/],
     ['base64 that is not deflated', 'QUJDREVGRw', /^link: not a pack link: /],
@@ -314,8 +368,9 @@ try {
   const html = await context.newPage();
   await html.goto(`${editorUrl}#pack=${packed(marked)}`);
   await waitFor(html, 'the marked-up title', () => !document.getElementById('shared-play').disabled, 30000);
-  check(await html.textContent('#shared-title') === '<b id="injected">bold</b>' && await html.locator('#injected').count() === 0,
-    'a title with markup is shown as text');
+  check(await html.textContent('#shared-title') === '<b id="injected">bold</b>' && await html.locator('#injected').count() === 0 &&
+    await html.textContent('#shared-levels .name') === '<i id="injected-name">name</i>' && await html.locator('#injected-name').count() === 0,
+    'a title and a level name with markup are shown as text');
   await html.close();
 
   // Link lengths of the built-in levels with their proofs, each alone and
@@ -345,7 +400,9 @@ try {
   const native6 = runNative(['--verify', path.join(outFolder, 'built-in-all.pack')]).stdout.trim().split('\n').map((l) => JSON.parse(l));
   check(native6.length === 6 && marks.length === 6 && native6.every((v, i) => marks[i] === `proven: its proof clears it in ${v.frames} frames`),
     `the page plays the six proofs to their clears at the frames native --verify gives: ${native6.map((v) => v.frames).join(', ')}`);
-  await allSix.screenshot({ path: path.join(outFolder, 'opened-six.png') });
+  const sixMaps = await mapsShown(allSix, packRows(proven));
+  check(JSON.stringify(sixMaps.differing) === '[0,0,0,0,0,0]', `the six maps are shown cell for cell (cells differing: ${JSON.stringify(sixMaps.differing)})`);
+  await allSix.screenshot({ path: path.join(outFolder, 'opened-six.png'), fullPage: true });
   await allSix.close();
 
   // A proof that does not clear its level is marked so, and not shared as proven.

@@ -1,6 +1,7 @@
 // The web build's velo-replay, run by node, against the native one: every
 // replay script and a few random ones must give the same trace byte for
-// byte and the same screenshots pixel for pixel.
+// byte and the same screenshots pixel for pixel; so must the proof of a
+// level made in the editor page, played on its pack.
 //
 //   node tests/web/node-replays.mjs NATIVE_VELO_REPLAY WEB_VELO_REPLAY_JS
 import { spawnSync } from 'node:child_process';
@@ -26,6 +27,12 @@ const scripts = [];
 for (const folder of ['tests/replays', 'bench'])
   for (const name of fs.readdirSync(path.join(source, folder)).sort())
     if (name.endsWith('.txt')) scripts.push({ name: `${folder}/${name}`, file: path.join(source, folder, name) });
+// The page-made pack's one level ends with its proof.
+const pagePack = path.join(source, 'tests/web/fixtures/made-in-the-page.pack');
+const pageProof = path.join(scratch, 'made-in-the-page.txt');
+const pageText = fs.readFileSync(pagePack, 'utf8');
+fs.writeFileSync(pageProof, pageText.slice(pageText.indexOf('\n', pageText.indexOf('\nproof: ') + 1) + 1));
+scripts.push({ name: 'the page-made pack\'s proof', file: pageProof, pack: pagePack });
 for (const seed of RANDOM_SEEDS) {
   const file = path.join(scratch, `random-${seed}.txt`);
   fs.writeFileSync(file, randomScript(seed, RANDOM_POLLS, source));
@@ -74,7 +81,7 @@ function reencodeSheets(folder, bits, topDown) {
   return folder;
 }
 
-function run(which, script, tag, shots, dataDir = source) {
+function run(which, script, tag, shots, dataDir = source, pack = null) {
   const trace = path.join(scratch, `${tag}-${which}.jsonl`);
   const shotArgs = [];
   const files = [];
@@ -83,7 +90,7 @@ function run(which, script, tag, shots, dataDir = source) {
     shotArgs.push('--shot', `${shot}:${file}`);
     files.push(file);
   }
-  const args = ['--data', dataDir, '--trace', trace, ...shotArgs, script];
+  const args = ['--data', dataDir, ...(pack ? ['--pack', pack] : []), '--trace', trace, ...shotArgs, script];
   const started = process.hrtime.bigint();
   const result = which === 'native'
     ? spawnSync(nativeReplay, args, { encoding: 'utf8' })
@@ -109,12 +116,12 @@ const rows = [];
 let failed = 0;
 scripts.forEach((script, i) => {
   // Frames a third and two thirds in, and the end: spread over the run.
-  const plain = run('native', script.file, `${i}-probe`, [], script.dataDir);
+  const plain = run('native', script.file, `${i}-probe`, [], script.dataDir, script.pack);
   const total = frames(plain.trace);
   const shots = [...new Set([Math.max(1, Math.floor(total / 3)), Math.max(1, Math.floor((2 * total) / 3))])]
     .filter((n) => n <= total).concat(['end']);
-  const native = run('native', script.file, i, shots, script.dataDir);
-  const web = run('web', script.file, i, shots, script.dataDir);
+  const native = run('native', script.file, i, shots, script.dataDir, script.pack);
+  const web = run('web', script.file, i, shots, script.dataDir, script.pack);
   const sameTrace = native.trace.equals(web.trace);
   const sameShots = native.shots.every((shot, k) => shot.equals(web.shots[k]));
   if (!sameTrace || !sameShots) failed++;
