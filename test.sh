@@ -10,7 +10,9 @@
 #                    native build and the GP2X build's suite, and the
 #                    port for ARM Linux handhelds: its folder and the zip
 #                    port collections ship, tried under qemu (the `port`
-#                    workflow, which builds all it needs itself).
+#                    workflow, which builds all it needs itself), then
+#                    seen through KMSDRM in a whole emulated ARM handheld
+#                    (tests/port/machine/check.sh, on the workflow's build).
 # Each step's time is printed at the end and, when any failed, what failed
 # comes last: the failing tests' own output, or the end of the step's log.
 # Every step's whole output is kept in build-logs/.
@@ -68,7 +70,11 @@ if [ "$all" = 1 ]; then
     else
         skipped "armhf checks" "the armhf libraries or build failed"
     fi
-    timed "port folder and zip" port_workflow
+    if timed "port folder and zip" port_workflow; then
+        timed "port in an emulated handheld" bash tests/port/machine/check.sh
+    else
+        skipped "port in an emulated handheld" "the port's workflow failed"
+    fi
 fi
 print_step_times
 print_failures

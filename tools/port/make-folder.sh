@@ -21,7 +21,8 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 # builds in the root stay incremental.
 rm -rf "$root/velo/game-src"
 mkdir -p "$root/velo/game-src"
-tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/packs tools/assetgen dist bench/floor.cpp tests/preload |
+tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/packs tools/assetgen tools/port/sdl-version.c \
+    dist bench/floor.cpp tests/preload |
     tar -C "$root/velo/game-src" -xf -
 
 rm -rf "$out"
@@ -48,12 +49,22 @@ for arch in arm64 armhf; do
         cp -L "$root/usr/lib/$t/$so" "$lib/"
     done
     chmod 644 "$lib"/*
+    # The SDL 2 for firmwares whose own cannot show the game, off the
+    # library path unless Velo.sh finds the firmware's too old (its
+    # sdl-version says which the loader finds).
+    mkdir -p "$out/velo/$dir/sdl2"
+    cp "$root/velo/sdl2-$arch/libSDL2-2.0.so.0" "$root/velo/sdl2-$arch/version" "$out/velo/$dir/sdl2/"
+    chmod 644 "$out/velo/$dir/sdl2/"*
+    in_root "$t-gcc" -O2 -Wall -Wextra -Werror -o "/velo/sdl-version-$arch" /velo/game-src/tools/port/sdl-version.c -ldl
+    in_root "$t-strip" "/velo/sdl-version-$arch"
+    mv "$root/velo/sdl-version-$arch" "$out/velo/$dir/sdl-version"
     mkdir -p "$top/build-port/test-$arch"
     in_root "$t-g++" -shared -fPIC -O2 -static-libstdc++ -static-libgcc -o "/velo/held_pad-$arch.so" \
         /velo/game-src/tests/preload/held_pad.cpp -ldl
     mv "$root/velo/held_pad-$arch.so" "$top/build-port/test-$arch/held_pad.so"
 done
 cp "$root/velo/arm64/licences/"* "$out/velo/licences/"
+cp "$root/velo/sdl2-arm64/copyright" "$out/velo/licences/sdl2.txt"
 cp -r "$top/velodat" "$out/velo/velodat"
 cp "$top/LICENSE" "$out/velo/LICENSE.txt"
 cp "$here/README.md" "$here/port.json" "$here/gameinfo.xml" "$out/velo/"

@@ -172,3 +172,5 @@ for arch in "${archs[@]}"; do
     rm -rf "$root/velo/debs-$arch"
     echo "$device_version" > "$device/.velo-device"
 done
+
+bash "$here/sdl2.sh"

@@ -10,6 +10,11 @@ mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 mkdir -p /dev/pts /dev/shm
 mount -t devpts devpts /dev/pts
+# What a system's start makes beside devtmpfs: bash's <(...) needs /dev/fd.
+ln -s /proc/self/fd /dev/fd
+ln -s /proc/self/fd/0 /dev/stdin
+ln -s /proc/self/fd/1 /dev/stdout
+ln -s /proc/self/fd/2 /dev/stderr
 for d in /dev/shm /tmp /run /var/tmp /root; do mount -t tmpfs tmpfs "$d"; done
 for m in virtio-gpu snd-hda-intel snd-hda-codec-generic evdev uinput; do
     modprobe "$m" || echo "velo-init: cannot load $m"
