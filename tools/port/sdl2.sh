@@ -19,7 +19,7 @@ triplet() { case "$1" in arm64) echo aarch64-linux-gnu ;; armhf) echo arm-linux-
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C "$@"; }
 
 # Bumped whenever the build's choices change.
-sdl_version="2 $suite kmsdrm-gles2 alsa udev joystick"
+sdl_version="3 $suite kmsdrm-gles2 alsa udev joystick"
 wanted=()
 for arch in arm64 armhf; do
     [ "$(cat "$root/velo/sdl2-$arch/.velo-sdl2" 2>/dev/null)" = "$sdl_version" ] || wanted+=("$arch")

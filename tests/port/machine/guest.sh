@@ -70,7 +70,7 @@ while read -r name arch way; do
     done
     if kill -0 "$game" 2>/dev/null; then
         note "$name: still running after 1200 s: killed"
-        pkill -KILL -f /roms/ports/
+        kill -KILL $(pidof velo) 2>/dev/null
     fi
     wait "$game"
     [ -d /roms/.machine/PortMaster.away ] && mv /roms/.machine/PortMaster.away /roms/ports/PortMaster

@@ -30,10 +30,11 @@
 # build bound over the firmware's file), which the launch script keeps.
 #
 #   tests/port/machine/run.sh FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | SDL:WxH:KIND,KIND... ...]
-# Unless boots are named: every size with the current SDL (the pad and both
-# standalone exits in its first boot) and 2.0.14 at 640x480 (arm64 and
-# armhf). --every: both SDLs at every size, everything in each SDL's first
-# boot. A screen not seen in VELO_MACHINE_SCREEN_SECONDS (900) fails.
+# Unless boots are named: 2.0.14 (so the folder's SDL) at 640x480 with the
+# pad, 720x720 and 1280x720; the current SDL at 480x320 with both
+# standalone exits and armhf. --every: both SDLs at every size, everything
+# in each SDL's first boot. A screen not seen in
+# VELO_MACHINE_SCREEN_SECONDS (900) fails.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../../.." && pwd)"
@@ -51,9 +52,11 @@ if [ "${1-}" = --every ]; then
 elif [ $# -gt 0 ]; then
     boots=("$@")
 else
-    boots=("current:640x480:pad,hold,guide")
-    for s in "${sizes[@]:1}"; do boots+=("current:$s:title"); done
-    boots+=("firmware:640x480:title,title32")
+    # Every size with the SDL the port shows itself with on 2.0.14's
+    # firmwares (the folder's), the firmware's current one kept at the
+    # cheapest size, where the starts that need no other size go too.
+    boots=("firmware:640x480:pad" "firmware:720x720:title" "firmware:1280x720:title"
+        "current:480x320:title,hold,guide,title32")
 fi
 for b in "${boots[@]}"; do
     [[ "$b" =~ ^(firmware|current):[0-9]+x[0-9]+:(title|title32|pad|hold|guide)(,(title|title32|pad|hold|guide))*$ ]] ||
@@ -62,7 +65,7 @@ done
 machine="$top/build-port/machine"
 [ -f "$machine/.velo-machine" ] || { echo "no $machine: run tools/port/machine/make.sh"; exit 1; }
 [ -x "$replay" ] || { echo "no native velo-replay at $replay"; exit 1; }
-for t in qemu-system-aarch64 pngtopnm bmptopnm sox python3; do
+for t in qemu-system-aarch64 pnmtopng bmptopnm sox python3; do
     command -v "$t" >/dev/null || { echo "needs $t: install tools/packages-machine.txt"; exit 1; }
 done
 script=$(cd "$folder" && ls ./*.sh 2>/dev/null)
@@ -95,18 +98,17 @@ PAD_MAPPING="$PAD_GUID,Handheld built-in pad,a:b1,b:b0,x:b2,y:b3,leftshoulder:b4
 status_all=0
 fail() { echo "FAIL: $*"; status_all=1; }
 
-# The latest screen as a PPM in $scratch/screen.ppm.
+# The latest screen in $scratch/screen.ppm, as the monitor writes it.
 grab() {
-    rm -f "$scratch/screen.png"
-    python3 "$here/qmp.py" "$scratch/qmp" screendump "{\"filename\": \"$scratch/screen.png\", \"format\": \"png\"}" \
-        >/dev/null 2>&1 && pngtopnm "$scratch/screen.png" > "$scratch/screen.ppm" 2>/dev/null
+    rm -f "$scratch/screen.ppm"
+    python3 "$here/qmp.py" "$scratch/qmp" screendump "{\"filename\": \"$scratch/screen.ppm\"}" >/dev/null 2>&1
 }
 
 event() { grep -m1 -- "$1" "$roms/.machine/events" 2>/dev/null; }
 event_ms() { event "$1" | cut -d' ' -f1; }
 
 # Waits until the screen shows one of the pictures at SCALE, centred, or
-# PART of them: sets seen, and saves the screen as $scratch/seen.png.
+# PART of them: sets seen, and saves the screen as $scratch/seen.ppm.
 wait_for_screen() {   # scale part|'' picture...
     local scale=$1 part=$2 deadline
     shift 2
@@ -118,10 +120,11 @@ wait_for_screen() {   # scale part|'' picture...
         if grab && python3 "$top/tests/port/match-screen.py" ${part:+--part "$part"} "$scratch/screen.ppm" \
             "$scale" "$@" > "$scratch/fault"; then
             seen=1
-            cp "$scratch/screen.png" "$scratch/seen.png"
+            cp "$scratch/screen.ppm" "$scratch/seen.ppm"
             return
         fi
-        sleep 1
+        # Each look takes processor time from the emulated machine.
+        sleep 2
     done
 }
 
@@ -138,7 +141,7 @@ wait_for_event() {   # pattern seconds
 ask() { echo "$2" > "$roms/.machine/do-$1.part" && mv "$roms/.machine/do-$1.part" "$roms/.machine/do-$1"; }
 
 keep_shot() {   # from suffix
-    [ -n "$shots" ] && [ -f "$1" ] && cp "$1" "$shots/machine-$sdl-$screen-$name$2.png"
+    [ -n "$shots" ] && [ -f "$1" ] && pnmtopng < "$1" > "$shots/machine-$sdl-$screen-$name$2.png" 2>/dev/null
 }
 
 # One start of the launch script, its checks by KIND.
@@ -158,10 +161,10 @@ check_start() {   # kind
     wait_for_screen "$scale" "" "$scratch/ref/"*.ppm
     if [ -n "$seen" ]; then
         echo "$label: the title at ${scale}x from ($left,$up), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
-        keep_shot "$scratch/seen.png" ""
+        keep_shot "$scratch/seen.ppm" ""
     else
         fail "$label: no screen showed the title at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
-        keep_shot "$scratch/screen.png" "-wrong"
+        keep_shot "$scratch/screen.ppm" "-wrong"
     fi
     case "$name" in
     pad)
@@ -170,10 +173,10 @@ check_start() {   # kind
             wait_for_screen "$scale" "$PANEL_PART" "$scratch/begun.ppm"
             if [ -n "$seen" ]; then
                 echo "$label: Start held on the pad the collection's mapping names began a game: its panel at ${scale}x"
-                keep_shot "$scratch/seen.png" "-panel"
+                keep_shot "$scratch/seen.ppm" "-panel"
             else
                 fail "$label: the pad's Start began no game: $(cat "$scratch/fault")"
-                keep_shot "$scratch/screen.png" "-panel-wrong"
+                keep_shot "$scratch/screen.ppm" "-panel-wrong"
             fi
         fi
         ask "$name" "helper" ;;
