@@ -257,10 +257,10 @@ boot() {   # sdl screen kinds
         append+=" velo.sdl=.machine/sdl"
     fi
     began=$(now_ms)
-    # An ARMv8.2 processor: on ARMv8.0 ones (cortex-a53) Debian's kernel
-    # guards user memory by switching page tables at every system call,
-    # and each switch empties QEMU's whole translation cache: several
-    # times slower.
+    # An ARMv8.2 processor, with PAN: without it (cortex-a53) Debian's
+    # kernel guards user memory by switching page tables around each access
+    # to it, and each switch empties QEMU's translation cache: every frame
+    # cost 1.65 times as much.
     qemu-system-aarch64 -M virt -cpu cortex-a76 -smp "${VELO_MACHINE_CPUS:-2}" -m 1024 -nodefaults -no-reboot \
         -display none -serial "file:$scratch/console-$sdl-$screen.log" \
         -kernel "$machine/vmlinuz" -initrd "$machine/initrd.gz" -append "$append" \

@@ -29,6 +29,10 @@ fi
 /lib/systemd/systemd-udevd --daemon
 udevadm trigger --action=add
 udevadm settle --timeout=30
+# A sound card's controls start muted; a firmware sets its volume.
+amixer scontrols 2>/dev/null | sed "s/^Simple mixer control '\(.*\)',.*/\1/" | while read -r control; do
+    amixer -q sset "$control" 0dB unmute 2>/dev/null || amixer -q sset "$control" 100% unmute 2>/dev/null
+done
 echo "velo-init: up after $(cut -d' ' -f1 /proc/uptime) s"
 if [ -x /roms/.machine/guest.sh ]; then
     /roms/.machine/guest.sh > /roms/.machine/guest.log 2>&1

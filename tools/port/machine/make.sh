@@ -7,7 +7,8 @@
 #   root/           what a handheld's firmware brings, unpacked from
 #                   Debian 11's packages without their scripts: glibc 2.31
 #                   for arm64 and armhf, SDL 2 (2.0.14) with its KMSDRM
-#                   driver, Mesa's GBM and EGL in software, ALSA, udev,
+#                   driver, Mesa's GBM and EGL in software, ALSA (and
+#                   amixer, to set the volume as a firmware does), udev,
 #                   bash and busybox; no libGL.so.1 (handhelds' drivers are
 #                   GLES only) and, booted, no X server
 #   sdl-current/    a current SDL 2 to stand for a newer firmware's: the
@@ -49,7 +50,7 @@ unpack() {   # dir pkg...
     rm -rf "$debs"
 }
 
-machine_version="2 bullseye-5.10 9p mesa-swrast alsa udev bash busybox few-modules"
+machine_version="3 bullseye-5.10 9p mesa-swrast alsa alsa-utils udev bash busybox few-modules"
 # The kernel modules the machine loads: its root over 9p (the initramfs's),
 # then its screen, sound card and pads (guest-init.sh's).
 machine_modules=(virtio_pci 9pnet_virtio 9p virtio-gpu snd-hda-intel snd-hda-codec-generic evdev uinput)
@@ -83,8 +84,8 @@ if [ "$(cat "$out/.velo-machine" 2>/dev/null)" != "$machine_version" ]; then
         libgl1-mesa-dri libglapi-mesa libasound2 libdrm2)
     wanted=()
     for arch in arm64 armhf; do wanted+=("${firmware[@]/%/:$arch}"); done
-    libs=$(with_needs "${wanted[@]}" udev:arm64 bash:arm64 | grep -Ev '^(libgl1|libglx[^:]*):')
-    unpack "$out/root" $libs libasound2-data udev:arm64 bash:arm64 busybox-static:arm64
+    libs=$(with_needs "${wanted[@]}" udev:arm64 bash:arm64 alsa-utils:arm64 | grep -Ev '^(libgl1|libglx[^:]*):')
+    unpack "$out/root" $libs libasound2-data udev:arm64 bash:arm64 alsa-utils:arm64 busybox-static:arm64
 
     # busybox stands in for everything else a system has.
     for applet in $(qemu-aarch64-static "$out/root/bin/busybox" --list-full); do
