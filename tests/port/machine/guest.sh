@@ -84,8 +84,9 @@ while read -r name arch way; do
         */roms/ports/*|*gptokeyb*) left="$left ${p#/proc/}:$comm" ;;
         esac
     done
-    note "left $name${left:- nothing}"
+    # The collection's calls first: the host reads them once "left" is there.
     while read -r line; do note "$name: $line"; done < "$m/calls"
+    note "left $name${left:- nothing}"
 done < "$m/plan"
 hold end -
 exec 3>&-
