@@ -38,11 +38,36 @@ game_arch() {
 # is no GLES 2 renderer, SDL falls back to the others.
 export SDL_RENDER_DRIVER="${SDL_RENDER_DRIVER:-opengles2}"
 
+# SDL 2 before 2.0.16 shows nothing through KMSDRM (its renderer re-opens
+# the screen and every page flip fails), and some firmwares have none. The
+# folder brings a newer one, which draws only through KMSDRM: put first on
+# the library path only there, with no X or Wayland display, when the
+# firmware's is older or missing. Prints what was chosen.
+choose_sdl() {   # game-folder arch
+    local own="$1/$2/sdl2" version major minor patch
+    [ -f "$own/libSDL2-2.0.so.0" ] || return 0
+    [ -z "${DISPLAY-}${WAYLAND_DISPLAY-}" ] || return 0
+    ls /dev/dri/card* >/dev/null 2>&1 || return 0
+    version=$("$1/$2/sdl-version" 2>/dev/null)
+    IFS=. read -r major minor patch <<<"$version"
+    case "$major.$minor.$patch" in
+    *[!0-9.]* | .* | *..* | *.) ;;
+    *) if [ "$major" -gt 2 ] || { [ "$major" = 2 ] && { [ "$minor" -gt 0 ] || [ "$patch" -ge 16 ]; }; }; then
+            echo "velo: the firmware's SDL $version"
+            return 0
+        fi ;;
+    esac
+    LD_LIBRARY_PATH="$own${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    export LD_LIBRARY_PATH
+    echo "velo: the firmware's SDL ${version:-2 is missing}${version:+ cannot show the game}: the folder's SDL $(cat "$own/version" 2>/dev/null)"
+}
+
 if [ -z "$controlfolder" ]; then
     arch=$(game_arch) || exit 1
     game="$here/velo"
     LD_LIBRARY_PATH="$game/$arch/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
     export LD_LIBRARY_PATH
+    choose_sdl "$game" "$arch" >&2
     [ -n "${SDL_GAMECONTROLLERCONFIG-}" ] && export SDL_GAMECONTROLLERCONFIG
     cd "$game" || exit 1
     exec "./$arch/velo"
@@ -63,6 +88,7 @@ echo "velo: starting on ${CFW_NAME:-an unnamed firmware}, ${DISPLAY_WIDTH:-?}x${
 
 arch=$(game_arch) || { pm_finish; exit 1; }
 export LD_LIBRARY_PATH="$GAMEDIR/$arch/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+choose_sdl "$GAMEDIR" "$arch"
 export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 
 # Without -c the key helper maps no keys: it only ends the game on the

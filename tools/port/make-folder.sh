@@ -21,7 +21,8 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
 # builds in the root stay incremental.
 rm -rf "$root/velo/game-src"
 mkdir -p "$root/velo/game-src"
-tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/packs tools/assetgen dist bench/floor.cpp tests/preload |
+tar -C "$top" -cf - CMakeLists.txt LICENSE cmake src tools/replay tools/packs tools/assetgen tools/port/sdl-version.c \
+    dist bench/floor.cpp tests/preload |
     tar -C "$root/velo/game-src" -xf -
 
 rm -rf "$out"
@@ -50,19 +51,35 @@ for arch in arm64 armhf; do
         cp -L "$root/usr/lib/$t/$so" "$lib/"
     done
     chmod 644 "$lib"/*
+    # The SDL 2 for firmwares whose own cannot show the game, off the
+    # library path unless Velo.sh finds the firmware's too old (its
+    # sdl-version says which the loader finds).
+    mkdir -p "$out/velo/$dir/sdl2"
+    cp "$root/velo/sdl2-$arch/libSDL2-2.0.so.0" "$root/velo/sdl2-$arch/version" "$out/velo/$dir/sdl2/"
+    chmod 644 "$out/velo/$dir/sdl2/"*
+    in_root "$t-gcc" -O2 -Wall -Wextra -Werror -o "/velo/sdl-version-$arch" /velo/game-src/tools/port/sdl-version.c -ldl
+    in_root "$t-strip" "/velo/sdl-version-$arch"
+    mv "$root/velo/sdl-version-$arch" "$out/velo/$dir/sdl-version"
     mkdir -p "$top/build-port/test-$arch"
     in_root "$t-g++" -shared -fPIC -O2 -static-libstdc++ -static-libgcc -o "/velo/held_pad-$arch.so" \
         /velo/game-src/tests/preload/held_pad.cpp -ldl -pthread
     mv "$root/velo/held_pad-$arch.so" "$top/build-port/test-$arch/held_pad.so"
 done
 cp "$root/velo/arm64/licences/"* "$out/velo/licences/"
+cp "$root/velo/sdl2-arm64/copyright" "$out/velo/licences/sdl2.txt"
 cp -r "$top/velodat" "$out/velo/velodat"
 # What velo-packs offers to begin with; players add their own beside them.
 mkdir -p "$out/velo/packs"
 cp "$top/packs/velo.pack" "$top/packs/velo-proven.pack" "$out/velo/packs/"
 cp "$top/LICENSE" "$out/velo/LICENSE.txt"
 cp "$here/README.md" "$here/port.json" "$here/gameinfo.xml" "$out/velo/"
-cp "$here/Velo.sh" "$here/VeloPacks.sh" "$out/"
+cp "$here/Velo.sh" "$out/"
+# velo-packs starts as the game does, the folder's SDL chosen the same way:
+# its script is Velo.sh with the program's name in place of the game's.
+sed -e '2s/^# velo for/# velo-packs (the game on the level packs in velo\/packs\/ and the\n# player'"'"'s own) for/' \
+    -e 's#\./\$arch/velo"#./$arch/velo-packs"#' -e 's#\$GPTOKEYB "velo"#$GPTOKEYB "velo-packs"#' \
+    -e 's#echo "velo:#echo "velo-packs:#' "$here/Velo.sh" > "$out/VeloPacks.sh"
+[ "$(grep -c 'velo-packs' "$out/VeloPacks.sh")" -ge 6 ] || { echo "VeloPacks.sh was not made from Velo.sh" >&2; exit 1; }
 chmod 755 "$out/Velo.sh" "$out/VeloPacks.sh"
 
 bash "$here/check-glibc.sh" "$out"

@@ -8,6 +8,9 @@
 #                   the folder's ELF files are all built or taken from there
 #   root/velo/ARCH/ the SDL 1.2 compatibility library, its headers and
 #                   SDL_mixer 1.2, installed for that root's compilers
+#   root/velo/sdl2-ARCH/
+#                   the SDL 2 the folder brings for firmwares whose own
+#                   cannot show the game (sdl2.sh, run last)
 #   device-ARCH/    what a handheld itself carries, to try the folder under
 #                   qemu: Debian 11's C library and SDL 2 with what it needs
 #
@@ -172,3 +175,5 @@ for arch in "${archs[@]}"; do
     rm -rf "$root/velo/debs-$arch"
     echo "$device_version" > "$device/.velo-device"
 done
+
+bash "$here/sdl2.sh"

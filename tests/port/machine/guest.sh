@@ -1,55 +1,79 @@
 #!/bin/sh
-# Runs on the emulated handheld (its start runs it from /roms/.machine):
-# for each line "NAME ARCH" of the plan, starts the port's launch script as
-# a collection's ports menu does, leaves the screen to the host until it
-# writes seen-NAME (pad runs: a pad is made first, and the host's press-NAME
-# makes it hold Start), then ends the game with the key helper's exit and
-# notes, in events, the script's status and what is left running.
+# Runs on the emulated handheld (its start runs it from /roms/.machine).
+# The handheld's built-in pad is made first (uinput-pad) and stays. Then for
+# each line "NAME ARCH WAY" of the plan it starts the port's launch script:
+#   collection  as a collection's ports menu starts it (the stand-in control
+#               folder in /roms/ports/PortMaster);
+#   alone       as a firmware's own menu starts it: no control folder, the
+#               pad's mapping in SDL_GAMECONTROLLERCONFIG;
+# and, while the game runs, does what the host asks in do-NAME, one line at
+# a time: "pad BUTTON..." (hold those, "-" for none) or "helper" (the key
+# helper's exit combination). Everything is noted in events, each line
+# starting with the machine's uptime in milliseconds.
 m=/roms/.machine
 cd / || exit 1
 script=$(ls /roms/ports/*.sh | head -1)
 mapping=$(cat /roms/ports/PortMaster/gamecontrollerdb.txt)
 ms() { awk '{ printf "%d\n", $1 * 1000 }' /proc/uptime; }
 note() { echo "$(ms) $*" >> "$m/events"; }
-wait_for() {   # file seconds
-    local n=0
-    while [ ! -e "$1" ] && [ "$n" -lt $(( $2 * 10 )) ]; do sleep 0.1; n=$(( n + 1 )); done
-    [ -e "$1" ]
-}
 note "up; launch script ${script##*/}; SDL $(readlink /usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0)"
-while read -r name arch; do
-    rm -f "$m/quit"
-    pad=
-    if [ "${name#pad}" != "$name" ]; then
-        /roms/.machine/uinput-pad "$m/press-$name" > "$m/$name-pad.out" 2>&1 &
-        pad=$!
-        wait_for "/dev/input/js0" 20 || note "$name: no joystick device from the pad"
-        udevadm settle --timeout=20
-    fi
+
+mkfifo /tmp/pad
+"$m/uinput-pad" < /tmp/pad > "$m/pad.out" 2>&1 &
+exec 3> /tmp/pad
+n=0
+until grep -qs "Handheld built-in pad" /sys/class/input/input*/name || [ "$n" -ge 200 ]; do sleep 0.1; n=$(( n + 1 )); done
+grep -qs "Handheld built-in pad" /sys/class/input/input*/name || note "the pad made no input device"
+udevadm settle --timeout=20
+hold() {   # name buttons...
+    who=$1
+    shift
+    echo "$*" >&3
+    note "$who: pad holds $*"
+}
+
+while read -r name arch way; do
+    hold "$name" -
+    rm -f "$m/quit" "$m/do-$name"
+    : > "$m/calls"
     case "$arch" in
     armhf) personality=linux32 ;;
     *) personality= ;;
     esac
-    # A launch script that knows no collection is given the pad's mapping
-    # by the menu, as on firmwares that set it for every program.
-    legacy=
-    grep -q control.txt "$script" || legacy="SDL_GAMECONTROLLERCONFIG=$mapping"
-    : > "$m/calls"
-    note "start $name $arch"
-    (cd /roms/ports && exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=linux DEVICE_ARCH="$arch" \
-        ${legacy:+"$legacy"} $personality bash "$script" > "$m/$name.out" 2>&1) &
+    if [ "$way" = alone ]; then
+        mv /roms/ports/PortMaster /roms/.machine/PortMaster.away
+        set -- "SDL_GAMECONTROLLERCONFIG=$mapping"
+    else
+        set --
+    fi
+    note "start $name $arch $way"
+    (
+        cd /roms/ports && env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TERM=linux DEVICE_ARCH="$arch" \
+            "$@" $personality bash "$script" > "$m/$name.out" 2>&1
+        note "exited $name status $?"
+    ) &
     game=$!
     n=0
-    while [ ! -e "$m/seen-$name" ] && [ "$n" -lt 9000 ]; do
-        kill -0 "$game" 2>/dev/null || { note "gone $name"; break; }
-        sleep 0.1
+    # Seldom: every process started costs the emulated machine's game dearly.
+    while kill -0 "$game" 2>/dev/null && [ "$n" -lt 2400 ]; do
+        if [ -f "$m/do-$name" ]; then
+            while read -r what rest; do
+                case "$what" in
+                pad) hold "$name" $rest ;;
+                helper) note "$name: the key helper's exit"; touch "$m/quit" ;;
+                esac
+            done < "$m/do-$name"
+            rm -f "$m/do-$name"
+        fi
+        sleep 0.5
         n=$(( n + 1 ))
     done
-    note "quit $name"
-    touch "$m/quit"
+    if kill -0 "$game" 2>/dev/null; then
+        note "$name: still running after 1200 s: killed"
+        kill -KILL $(pidof velo) 2>/dev/null
+    fi
     wait "$game"
-    status=$?
-    note "ended $name status $status"
+    [ -d /roms/.machine/PortMaster.away ] && mv /roms/.machine/PortMaster.away /roms/ports/PortMaster
     sleep 0.5
     left=
     for p in /proc/[0-9]*; do
@@ -60,8 +84,10 @@ while read -r name arch; do
         */roms/ports/*|*gptokeyb*) left="$left ${p#/proc/}:$comm" ;;
         esac
     done
+    # The collection's calls first: the host reads them once "left" is there.
+    while read -r line; do note "$name: $line"; done < "$m/calls"
     note "left $name${left:- nothing}"
-    cat "$m/calls" | while read -r line; do note "$name: $line"; done
-    [ -n "$pad" ] && kill "$pad"
 done < "$m/plan"
+hold end -
+exec 3>&-
 note "done"

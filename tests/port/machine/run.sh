@@ -3,47 +3,69 @@
 # (tools/port/machine/make.sh: Debian 11's kernel, a root of what a
 # firmware brings, no X server), its screen a virtio GPU of the size under
 # test, drawn by SDL 2's KMSDRM driver through Mesa's GBM and EGL. The port
-# folder sits in /roms/ports beside a stand-in collection control folder,
-# and its launch script is started as a collection's ports menu starts it.
-# One boot per screen size and SDL, and in it:
+# folder sits in /roms/ports beside a stand-in collection control folder;
+# the handheld's built-in pad is a uinput device. Each boot starts the
+# port's launch script one or more times (guest.sh), and for each start:
 #   - the title, taken with the monitor's screendump, must be velo-replay's
 #     picture at the largest whole-number scale, centred on black, pixel for
 #     pixel;
-#   - the key helper's exit (SIGTERM) must end the game with status 0 well
-#     before its SIGKILL, and leave nothing running;
-#   - the sound card's output, captured to a file, must hold the title's
-#     music: not silence, never clipped;
-# and in the first size's boot also:
-#   - a uinput pad with a handheld's built-in buttons, named by the
-#     collection's mapping (get_controls), holds Start on the title: a game
-#     must begin, its panel as velo-replay draws it;
-#   - the armhf build, on the same 64-bit kernel, shows the title too.
-# Each SDL is the firmware's own in its boot: Debian 11's 2.0.14 as the root
-# has it, then the newest SDL 2 built by make.sh in its place.
+#   - the launch script must say which SDL 2 it chose: the firmware's own,
+#     or the folder's where the firmware's cannot show the game;
+#   - then, by the start's kind:
+#       title, title32 (armhf)  from the collection: the key helper's exit
+#           (SIGTERM) ends the game with status 0 before its SIGKILL;
+#       pad   from the collection: Start held on the pad the collection's
+#           mapping names begins a game, its panel as velo-replay draws it;
+#           then the key helper's exit;
+#       hold, guide   started alone: Select+Start held, or the guide button,
+#           ends the game with status 0;
+#     and nothing of the game or the helper may be left running.
+# The sound card's output, captured by QEMU to a file, must hold the
+# title's music at each boot's end, where the game sat on the title: not
+# silence, never clipped.
 #
-#   tests/port/machine/run.sh FOLDER VELO_REPLAY SHOTS_DIR|'' [firmware|current...] [WxH...]
-# (both SDLs; 640x480, 720x720, 480x320 and 1280x720 unless named). A
-# screen not seen in VELO_MACHINE_SCREEN_SECONDS (600) fails.
+# SDL: "firmware" is Debian 11's 2.0.14 as the root has it, which cannot
+# show the game (the launch script must bring in the folder's own);
+# "current" stands for a newer firmware's SDL 2 (make.sh: the folder's own
+# build bound over the firmware's file), which the launch script keeps.
+#
+#   tests/port/machine/run.sh FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | SDL:WxH:KIND,KIND... ...]
+# Unless boots are named: 2.0.14 (so the folder's SDL) at 640x480 with the
+# pad, 720x720 and 1280x720; the current SDL at 480x320 with both
+# standalone exits and armhf. --every: both SDLs at every size, everything
+# in each SDL's first boot. A screen not seen in
+# VELO_MACHINE_SCREEN_SECONDS (900) fails.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../../.." && pwd)"
-folder=${1:?usage: $0 FOLDER VELO_REPLAY SHOTS_DIR|\'\' [firmware|current...] [WxH...]}
-replay=${2:?} shots=${3-}
+usage="usage: $0 FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | SDL:WxH:KIND,KIND... ...]"
+folder=${1:?$usage}
+replay=${2:?$usage} shots=${3-}
 shift $(( $# < 3 ? $# : 3 ))
-sdls=() screens=()
-for a in "$@"; do
-    case "$a" in
-    firmware | current) sdls+=("$a") ;;
-    *x*) screens+=("$a") ;;
-    *) echo "unknown argument $a" >&2; exit 2 ;;
-    esac
+boots=()
+sizes=(640x480 720x720 480x320 1280x720)
+if [ "${1-}" = --every ]; then
+    for sdl in firmware current; do
+        boots+=("$sdl:${sizes[0]}:pad,hold,guide,title32")
+        for s in "${sizes[@]:1}"; do boots+=("$sdl:$s:title"); done
+    done
+elif [ $# -gt 0 ]; then
+    boots=("$@")
+else
+    # Every size with the SDL the port shows itself with on 2.0.14's
+    # firmwares (the folder's), the firmware's current one kept at the
+    # cheapest size, where the starts that need no other size go too.
+    boots=("firmware:640x480:pad" "firmware:720x720:title" "firmware:1280x720:title"
+        "current:480x320:title,hold,guide,title32")
+fi
+for b in "${boots[@]}"; do
+    [[ "$b" =~ ^(firmware|current):[0-9]+x[0-9]+:(title|title32|pad|hold|guide)(,(title|title32|pad|hold|guide))*$ ]] ||
+        { echo "$0: no such boot: $b"; echo "$usage"; exit 2; }
 done
-[ ${#sdls[@]} -gt 0 ] || sdls=(firmware current)
-[ ${#screens[@]} -gt 0 ] || screens=(640x480 720x720 480x320 1280x720)
 machine="$top/build-port/machine"
 [ -f "$machine/.velo-machine" ] || { echo "no $machine: run tools/port/machine/make.sh"; exit 1; }
 [ -x "$replay" ] || { echo "no native velo-replay at $replay"; exit 1; }
-for t in qemu-system-aarch64 pngtopnm bmptopnm pnmtopng sox python3; do
+for t in qemu-system-aarch64 pnmtopng bmptopnm sox python3; do
     command -v "$t" >/dev/null || { echo "needs $t: install tools/packages-machine.txt"; exit 1; }
 done
 script=$(cd "$folder" && ls ./*.sh 2>/dev/null)
@@ -66,6 +88,7 @@ for polls in $(seq 62) begun; do
         { echo "velo-replay gave no picture"; exit 1; }
 done
 mv "$scratch/ref/begun.ppm" "$scratch/begun.ppm"
+rm -f "$scratch/ref/"*.bmp "$scratch/ref/script"
 PANEL_PART=240,0,80,240
 # The collection's mapping of the pad uinput-pad.c makes: bus 0x19 (host),
 # vendor 1, product 1, version 0x100; SDL numbers its buttons in evdev order.
@@ -73,54 +96,63 @@ PAD_GUID=19000000010000000100000000010000
 PAD_MAPPING="$PAD_GUID,Handheld built-in pad,a:b1,b:b0,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,lefttrigger:b6,righttrigger:b7,back:b8,start:b9,guide:b10,leftstick:b11,rightstick:b12,dpup:b13,dpdown:b14,dpleft:b15,dpright:b16,leftx:a0,lefty:a1,rightx:a2,righty:a3,platform:Linux,"
 
 status_all=0
-fail() { echo "$*"; status_all=1; }
+fail() { echo "FAIL: $*"; status_all=1; }
 
-# The latest screen as a PPM in $scratch/screen.ppm.
+# The latest screen in $scratch/screen.ppm, as the monitor writes it.
 grab() {
-    rm -f "$scratch/screen.png"
-    python3 "$here/qmp.py" "$scratch/qmp" screendump "{\"filename\": \"$scratch/screen.png\", \"format\": \"png\"}" \
-        >/dev/null 2>&1 && pngtopnm "$scratch/screen.png" > "$scratch/screen.ppm" 2>/dev/null
+    rm -f "$scratch/screen.ppm"
+    python3 "$here/qmp.py" "$scratch/qmp" screendump "{\"filename\": \"$scratch/screen.ppm\"}" >/dev/null 2>&1
 }
 
+event() { grep -m1 -- "$1" "$roms/.machine/events" 2>/dev/null; }
+event_ms() { event "$1" | cut -d' ' -f1; }
+
 # Waits until the screen shows one of the pictures at SCALE, centred, or
-# PART of them: sets seen and saved the screen as $scratch/seen.png.
+# PART of them: sets seen, and saves the screen as $scratch/seen.ppm.
 wait_for_screen() {   # scale part|'' picture...
     local scale=$1 part=$2 deadline
     shift 2
-    # Emulated llvmpipe draws the first frames slowly: minutes on a busy machine.
-    deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-600} * 1000 )) seen=
+    # Emulated llvmpipe draws slowly: minutes on a busy machine.
+    deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-900} * 1000 )) seen=
     echo "no screen" > "$scratch/fault"
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
-        ! grep -q "gone $name\$" "$roms/.machine/events"; do
+        [ -z "$(event "exited $name ")" ]; do
         if grab && python3 "$top/tests/port/match-screen.py" ${part:+--part "$part"} "$scratch/screen.ppm" \
             "$scale" "$@" > "$scratch/fault"; then
             seen=1
-            cp "$scratch/screen.png" "$scratch/seen.png"
+            cp "$scratch/screen.ppm" "$scratch/seen.ppm"
             return
         fi
-        sleep 1
+        # Each look takes processor time from the emulated machine.
+        sleep 2
     done
 }
 
 wait_for_event() {   # pattern seconds
     local deadline=$(( $(now_ms) + $2 * 1000 ))
     while [ "$(now_ms)" -lt "$deadline" ]; do
-        grep -q -- "$1" "$roms/.machine/events" 2>/dev/null && return 0
+        [ -n "$(event "$1")" ] && return 0
         kill -0 "$qemu_pid" 2>/dev/null || return 1
         sleep 0.5
     done
     return 1
 }
 
-# A screen's check: the title (or, for a pad run, the panel after Start).
-check_screen() {   # name arch screen sdl
+ask() { echo "$2" > "$roms/.machine/do-$1.part" && mv "$roms/.machine/do-$1.part" "$roms/.machine/do-$1"; }
+
+keep_shot() {   # from suffix
+    [ -n "$shots" ] && [ -f "$1" ] && pnmtopng < "$1" > "$shots/machine-$sdl-$screen-$name$2.png" 2>/dev/null
+}
+
+# One start of the launch script, its checks by KIND.
+check_start() {   # kind
     name=$1
-    local arch=$2 screen=$3 sdl=$4 w h scale left up label shot
+    local arch=aarch64 w h scale left up label started
+    [ "$name" = title32 ] && arch=armhf
     w=${screen%x*} h=${screen#*x}
     scale=$(( w / 320 < h / 240 ? w / 320 : h / 240 ))
     left=$(( (w - 320 * scale) / 2 )) up=$(( (h - 240 * scale) / 2 ))
-    label="SDL $sdl, $arch $screen"
-    shot="${shots:+$shots/machine-$sdl-$arch-$screen-$name}"
+    label="SDL $sdl, $screen, $name ($arch)"
     if ! wait_for_event "start $name " 600; then
         fail "$label: the machine never started the game"
         return
@@ -129,57 +161,81 @@ check_screen() {   # name arch screen sdl
     wait_for_screen "$scale" "" "$scratch/ref/"*.ppm
     if [ -n "$seen" ]; then
         echo "$label: the title at ${scale}x from ($left,$up), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
-        [ -n "$shot" ] && cp "$scratch/seen.png" "$shot.png"
+        keep_shot "$scratch/seen.ppm" ""
     else
         fail "$label: no screen showed the title at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
-        [ -n "$shot" ] && [ -f "$scratch/screen.png" ] && cp "$scratch/screen.png" "$shot-wrong.png"
+        keep_shot "$scratch/screen.ppm" "-wrong"
     fi
-    if [ "${name#pad}" != "$name" ] && [ -n "$seen" ]; then
-        touch "$roms/.machine/press-$name"
-        wait_for_screen "$scale" "$PANEL_PART" "$scratch/begun.ppm"
+    case "$name" in
+    pad)
         if [ -n "$seen" ]; then
-            echo "$label: Start held on the pad the collection's mapping names began a game: its panel at ${scale}x"
-            [ -n "$shot" ] && cp "$scratch/seen.png" "$shot-panel.png"
-        else
-            fail "$label: the pad's Start began no game: $(cat "$scratch/fault")"
-            [ -n "$shot" ] && [ -f "$scratch/screen.png" ] && cp "$scratch/screen.png" "$shot-panel-wrong.png"
+            ask "$name" "pad START"
+            wait_for_screen "$scale" "$PANEL_PART" "$scratch/begun.ppm"
+            if [ -n "$seen" ]; then
+                echo "$label: Start held on the pad the collection's mapping names began a game: its panel at ${scale}x"
+                keep_shot "$scratch/seen.ppm" "-panel"
+            else
+                fail "$label: the pad's Start began no game: $(cat "$scratch/fault")"
+                keep_shot "$scratch/screen.ppm" "-panel-wrong"
+            fi
         fi
-    fi
-    touch "$roms/.machine/seen-$name"
-    if ! wait_for_event "left $name" 60; then
+        ask "$name" "helper" ;;
+    hold) ask "$name" "pad SELECT START" ;;
+    guide) ask "$name" "pad MODE" ;;
+    *) ask "$name" "helper" ;;
+    esac
+    if ! wait_for_event "left $name" 120; then
         fail "$label: the game did not end"
         return
     fi
-    local ended sigterm left calls
-    ended=$(sed -n "s/^[0-9]* ended $name status //p" "$roms/.machine/events")
-    sigterm=$(sed -n "s/^[0-9]* $name: sigterm //p" "$roms/.machine/events")
-    left=$(sed -n "s/^[0-9]* left $name //p" "$roms/.machine/events")
-    calls=$(sed -n "s/^[0-9]* $name: \(get_controls\|pm_finish.*\|gptokeyb.*\)$/\1/p" "$roms/.machine/events" | paste -sd, -)
-    echo "$label: the key helper's exit: SIGTERM ${sigterm:-was never sent}; the launch script ended with status $ended; left running: $left (collection calls: ${calls:-none})"
-    case "$sigterm" in "ended "*) ;; *) fail "$label: SIGTERM did not end the game" ;; esac
-    [ "$ended" = 0 ] || fail "$label: the launch script ended with status $ended"
-    [ "$left" = nothing ] || fail "$label: still running after the game: $left"
-    if grep -q "pm_finish" "$roms/.machine/events" && ! grep -q "$name: pm_finish 0" "$roms/.machine/events"; then
-        fail "$label: the game ended with $(sed -n "s/^[0-9]* $name: pm_finish/status/p" "$roms/.machine/events")"
+    local out="$roms/.machine/$name.out" exited chosen left sigterm calls pressed ended
+    exited=$(event "exited $name status" | sed 's/.* status //')
+    left=$(event "left $name" | sed "s/^[0-9]* left $name //")
+    chosen=$(grep -m1 "^velo: the firmware's SDL" "$out")
+    echo "$label: the launch script chose: ${chosen#velo: }"
+    if [ "$sdl" = firmware ]; then
+        [[ "$chosen" == *"the folder's SDL"* ]] || fail "$label: the launch script kept SDL 2.0.14, which cannot show the game"
+    else
+        [[ "$chosen" == *"the firmware's SDL 2."[1-9]* ]] || fail "$label: the launch script did not keep the firmware's current SDL"
     fi
+    case "$name" in
+    hold | guide)
+        pressed=$(event_ms "$name: pad holds $( [ "$name" = hold ] && echo SELECT START || echo MODE)")
+        ended=$(event_ms "exited $name status")
+        echo "$label: started alone, the pad's $( [ "$name" = hold ] && echo Select+Start held || echo guide button) ended the game $(( ended - pressed )) ms after the press, status $exited"
+        grep -q "$name: pm_finish" "$roms/.machine/events" && fail "$label: started alone, the launch script took a collection's way" ;;
+    *)
+        sigterm=$(event "$name: sigterm" | sed "s/^[0-9]* $name: sigterm //")
+        calls=$(sed -n "s/^[0-9]* $name: \(get_controls\|pm_finish.*\|gptokeyb.*\)$/\1/p" "$roms/.machine/events" | paste -sd, -)
+        echo "$label: the key helper's exit: SIGTERM ${sigterm:-was never sent}; status $exited (collection calls: ${calls:-none})"
+        case "$sigterm" in "ended "*) ;; *) fail "$label: SIGTERM did not end the game" ;; esac
+        grep -q "$name: pm_finish 0" "$roms/.machine/events" || fail "$label: pm_finish did not see status 0" ;;
+    esac
+    [ "$exited" = 0 ] || fail "$label: the launch script ended with status $exited"
+    [ "$left" = nothing ] || fail "$label: still running after the game: $left"
 }
 
-# The sound of a whole boot: the title's music must be there, unclipped.
+# The sound of a whole boot, and of its last seconds, where the game sat on
+# the title: its music must be there, unclipped.
 check_sound() {   # label wav
-    local stats peak rms
-    stats=$(sox "$2" -n stats 2>&1)
-    peak=$(awk '/^Pk lev dB/ { print $4 }' <<<"$stats")
-    rms=$(awk '/^RMS lev dB/ { print $4 }' <<<"$stats")
-    length=$(awk '/^Length s/ { print $3 }' <<<"$stats")
-    echo "$1: sound captured ${length:-?} s, peak ${peak:-?} dBFS, RMS ${rms:-?} dBFS"
+    local whole tail peak rms length tail_peak tail_rms
+    whole=$(sox "$2" -n stats 2>&1)
+    tail=$(sox "$2" -n trim -4 -0.5 stats 2>&1)
+    peak=$(awk '/^Pk lev dB/ { print $4 }' <<<"$whole")
+    rms=$(awk '/^RMS lev dB/ { print $4 }' <<<"$whole")
+    length=$(awk '/^Length s/ { print $3 }' <<<"$whole")
+    tail_peak=$(awk '/^Pk lev dB/ { print $4 }' <<<"$tail")
+    tail_rms=$(awk '/^RMS lev dB/ { print $4 }' <<<"$tail")
+    echo "$1: sound captured ${length:-?} s: peak ${peak:-?} dBFS, RMS ${rms:-?} dBFS; on the title (its last 3.5 s): peak ${tail_peak:-?} dBFS, RMS ${tail_rms:-?} dBFS"
     # Silence measures -inf; a clipped wave reaches 0 dBFS.
-    awk -v p="$peak" -v r="$rms" 'BEGIN { exit !(p != "" && p != "-inf" && p + 0 < -0.1 && r + 0 > -50) }' ||
-        fail "$1: the sound is silent or clipped"
+    awk -v p="$peak" -v tp="$tail_peak" -v tr="$tail_rms" \
+        'BEGIN { exit !(p != "" && p != "-inf" && p + 0 < -0.1 && tp != "-inf" && tp + 0 < -0.1 && tr + 0 > -50) }' ||
+        fail "$1: the title's music is silent or clipped"
 }
 
-boot() {   # sdl screen plan-lines...
-    local sdl=$1 screen=$2 w h began
-    shift 2
+boot() {   # sdl screen kinds
+    sdl=$1 screen=$2
+    local kinds=$3 w h began kind
     w=${screen%x*} h=${screen#*x}
     roms="$scratch/roms"
     rm -rf "$roms" "$scratch/sound.wav" "$scratch/qmp"
@@ -188,14 +244,24 @@ boot() {   # sdl screen plan-lines...
     cp "$here/control/control.txt" "$here/control/gptokeyb" "$roms/ports/PortMaster/"
     echo "$PAD_MAPPING" > "$roms/ports/PortMaster/gamecontrollerdb.txt"
     cp "$here/guest.sh" "$machine/tools/uinput-pad" "$roms/.machine/"
-    printf '%s\n' "$@" > "$roms/.machine/plan"
+    for kind in ${kinds//,/ }; do
+        case "$kind" in
+        title32) echo "$kind armhf collection" ;;
+        hold | guide) echo "$kind aarch64 alone" ;;
+        *) echo "$kind aarch64 collection" ;;
+        esac
+    done > "$roms/.machine/plan"
     local append="console=ttyAMA0 loglevel=4"
     if [ "$sdl" = current ]; then
         cp -r "$machine/sdl-current" "$roms/.machine/sdl"
         append+=" velo.sdl=.machine/sdl"
     fi
     began=$(now_ms)
-    qemu-system-aarch64 -M virt -cpu cortex-a53 -smp 2 -m 1536 -nodefaults -no-reboot \
+    # An ARMv8.2 processor, with PAN: without it (cortex-a53) Debian's
+    # kernel guards user memory by switching page tables around each access
+    # to it, and each switch empties QEMU's translation cache: every frame
+    # cost 1.65 times as much.
+    qemu-system-aarch64 -M virt -cpu cortex-a76 -smp "${VELO_MACHINE_CPUS:-2}" -m 1024 -nodefaults -no-reboot \
         -display none -serial "file:$scratch/console-$sdl-$screen.log" \
         -kernel "$machine/vmlinuz" -initrd "$machine/initrd.gz" -append "$append" \
         -device "virtio-gpu-pci,xres=$w,yres=$h" \
@@ -206,9 +272,8 @@ boot() {   # sdl screen plan-lines...
         -audiodev "wav,id=snd,path=$scratch/sound.wav" -device intel-hda -device hda-output,audiodev=snd \
         -qmp "unix:$scratch/qmp,server=on,wait=off" &
     qemu_pid=$!
-    local line
-    for line in "$@"; do
-        check_screen ${line% *} ${line#* } "$screen" "$sdl"
+    for kind in ${kinds//,/ }; do
+        check_start "$kind"
     done
     local deadline=$(( $(now_ms) + 120000 ))
     while kill -0 "$qemu_pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.5; done
@@ -224,20 +289,14 @@ boot() {   # sdl screen plan-lines...
         echo "--- the machine's console:"; tail -30 "$scratch/console-$sdl-$screen.log"
         echo "--- the game's output:"; tail -30 "$roms/.machine/"*.out 2>/dev/null
         echo "--- the guest's log:"; tail -20 "$roms/.machine/guest.log" 2>/dev/null
+        echo "--- the events:"; cat "$roms/.machine/events" 2>/dev/null
     fi
 }
 
 test_began=$(now_ms)
-for sdl in "${sdls[@]}"; do
-    first=1
-    for screen in "${screens[@]}"; do
-        if [ "$first" = 1 ]; then
-            boot "$sdl" "$screen" "title aarch64" "pad aarch64" "title32 armhf"
-        else
-            boot "$sdl" "$screen" "title aarch64"
-        fi
-        first=
-    done
+for b in "${boots[@]}"; do
+    IFS=: read -r b_sdl b_screen b_kinds <<<"$b"
+    boot "$b_sdl" "$b_screen" "$b_kinds"
 done
 echo "The whole-machine test took $(( ($(now_ms) - test_began) / 1000 )) s"
 exit "$status_all"

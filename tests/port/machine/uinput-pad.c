@@ -3,30 +3,31 @@
  * button, stick clicks and the D-pad as buttons), on the host bus as the
  * built-in ones are.
  *
- *   uinput-pad FILE
- * makes the pad, then once FILE exists holds Start down until it is ended. */
+ *   uinput-pad < COMMANDS
+ * makes the pad, says "made", then reads lines of button names to hold
+ * (SELECT, START, MODE, SOUTH, ...; "-" for none): each line releases what
+ * it does not name and presses what it does, and is answered "held LINE".
+ * Ends at the end of its input; the pad goes with it. */
 #include <fcntl.h>
 #include <linux/uinput.h>
-#include <signal.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-static const int PAD_BUTTONS[] = {
-    BTN_SOUTH, BTN_EAST, BTN_NORTH, BTN_WEST, BTN_TL, BTN_TR, BTN_TL2, BTN_TR2,
-    BTN_SELECT, BTN_START, BTN_MODE, BTN_THUMBL, BTN_THUMBR,
-    BTN_DPAD_UP, BTN_DPAD_DOWN, BTN_DPAD_LEFT, BTN_DPAD_RIGHT,
+struct pad_button {
+    const char *name;
+    int code;
 };
+
+static const struct pad_button PAD_BUTTONS[] = {
+    {"SOUTH", BTN_SOUTH}, {"EAST", BTN_EAST}, {"NORTH", BTN_NORTH}, {"WEST", BTN_WEST},
+    {"TL", BTN_TL}, {"TR", BTN_TR}, {"TL2", BTN_TL2}, {"TR2", BTN_TR2},
+    {"SELECT", BTN_SELECT}, {"START", BTN_START}, {"MODE", BTN_MODE},
+    {"THUMBL", BTN_THUMBL}, {"THUMBR", BTN_THUMBR},
+    {"UP", BTN_DPAD_UP}, {"DOWN", BTN_DPAD_DOWN}, {"LEFT", BTN_DPAD_LEFT}, {"RIGHT", BTN_DPAD_RIGHT},
+};
+enum { BUTTON_COUNT = sizeof PAD_BUTTONS / sizeof PAD_BUTTONS[0] };
 static const int PAD_AXES[] = {ABS_X, ABS_Y, ABS_RX, ABS_RY};
-
-static volatile sig_atomic_t pad_ended;
-
-static void end_pad(int signal_number)
-{
-    (void)signal_number;
-    pad_ended = 1;
-}
 
 static int send_event(int fd, int type, int code, int value)
 {
@@ -38,21 +39,17 @@ static int send_event(int fd, int type, int code, int value)
     return write(fd, &event, sizeof event) == (ssize_t)sizeof event ? 0 : -1;
 }
 
-int main(int argc, char **argv)
+static int make_pad(void)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: uinput-pad FILE\n");
-        return 2;
-    }
     int fd = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
     if (fd < 0) {
         perror("uinput-pad: /dev/uinput");
-        return 1;
+        return -1;
     }
     ioctl(fd, UI_SET_EVBIT, EV_KEY);
     ioctl(fd, UI_SET_EVBIT, EV_ABS);
-    for (size_t i = 0; i < sizeof PAD_BUTTONS / sizeof PAD_BUTTONS[0]; i++)
-        ioctl(fd, UI_SET_KEYBIT, PAD_BUTTONS[i]);
+    for (int i = 0; i < BUTTON_COUNT; i++)
+        ioctl(fd, UI_SET_KEYBIT, PAD_BUTTONS[i].code);
     struct uinput_user_dev dev;
     memset(&dev, 0, sizeof dev);
     snprintf(dev.name, sizeof dev.name, "Handheld built-in pad");
@@ -68,26 +65,73 @@ int main(int argc, char **argv)
     }
     if (write(fd, &dev, sizeof dev) != (ssize_t)sizeof dev || ioctl(fd, UI_DEV_CREATE) < 0) {
         perror("uinput-pad: cannot make the pad");
-        return 1;
+        close(fd);
+        return -1;
     }
-    signal(SIGTERM, end_pad);
-    signal(SIGINT, end_pad);
-    printf("uinput-pad: made\n");
-    fflush(stdout);
-    struct stat seen;
-    while (!pad_ended && stat(argv[1], &seen) != 0)
-        usleep(100000);
-    if (!pad_ended) {
-        if (send_event(fd, EV_KEY, BTN_START, 1) < 0 || send_event(fd, EV_SYN, SYN_REPORT, 0) < 0) {
-            perror("uinput-pad: cannot press Start");
-            return 1;
+    return fd;
+}
+
+/* Holds the buttons LINE names, releasing the others: 0, or -1 naming the
+ * fault. */
+static int hold(int fd, char *line, int held[BUTTON_COUNT])
+{
+    int wanted[BUTTON_COUNT] = {0};
+    for (char *word = strtok(line, " \t\n"); word; word = strtok(NULL, " \t\n")) {
+        if (strcmp(word, "-") == 0)
+            continue;
+        int found = 0;
+        for (int i = 0; i < BUTTON_COUNT; i++) {
+            if (strcmp(word, PAD_BUTTONS[i].name) == 0) {
+                wanted[i] = 1;
+                found = 1;
+            }
         }
-        printf("uinput-pad: Start held\n");
+        if (!found) {
+            fprintf(stderr, "uinput-pad: no button %s\n", word);
+            return -1;
+        }
+    }
+    for (int i = 0; i < BUTTON_COUNT; i++) {
+        if (wanted[i] != held[i] && send_event(fd, EV_KEY, PAD_BUTTONS[i].code, wanted[i]) < 0) {
+            perror("uinput-pad: cannot send a button");
+            return -1;
+        }
+        held[i] = wanted[i];
+    }
+    if (send_event(fd, EV_SYN, SYN_REPORT, 0) < 0) {
+        perror("uinput-pad: cannot send a report");
+        return -1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    (void)argv;
+    if (argc != 1) {
+        fprintf(stderr, "usage: uinput-pad < COMMANDS\n");
+        return 2;
+    }
+    int fd = make_pad();
+    if (fd < 0)
+        return 1;
+    printf("made\n");
+    fflush(stdout);
+    int held[BUTTON_COUNT] = {0};
+    char line[256];
+    int status = 0;
+    while (fgets(line, sizeof line, stdin)) {
+        char said[sizeof line];
+        snprintf(said, sizeof said, "%s", line);
+        said[strcspn(said, "\n")] = '\0';
+        if (hold(fd, line, held) < 0) {
+            status = 1;
+            continue;
+        }
+        printf("held %s\n", said);
         fflush(stdout);
     }
-    while (!pad_ended)
-        usleep(100000);
     ioctl(fd, UI_DEV_DESTROY);
     close(fd);
-    return 0;
+    return status;
 }

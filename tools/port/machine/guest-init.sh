@@ -10,6 +10,11 @@ mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 mkdir -p /dev/pts /dev/shm
 mount -t devpts devpts /dev/pts
+# What a system's start makes beside devtmpfs: bash's <(...) needs /dev/fd.
+ln -s /proc/self/fd /dev/fd
+ln -s /proc/self/fd/0 /dev/stdin
+ln -s /proc/self/fd/1 /dev/stdout
+ln -s /proc/self/fd/2 /dev/stderr
 for d in /dev/shm /tmp /run /var/tmp /root; do mount -t tmpfs tmpfs "$d"; done
 for m in virtio-gpu snd-hda-intel snd-hda-codec-generic evdev uinput; do
     modprobe "$m" || echo "velo-init: cannot load $m"
@@ -24,6 +29,10 @@ fi
 /lib/systemd/systemd-udevd --daemon
 udevadm trigger --action=add
 udevadm settle --timeout=30
+# A sound card's controls start muted; a firmware sets its volume.
+amixer scontrols 2>/dev/null | sed "s/^Simple mixer control '\(.*\)',.*/\1/" | while read -r control; do
+    amixer -q sset "$control" 0dB unmute 2>/dev/null || amixer -q sset "$control" 100% unmute 2>/dev/null
+done
 echo "velo-init: up after $(cut -d' ' -f1 /proc/uptime) s"
 if [ -x /roms/.machine/guest.sh ]; then
     /roms/.machine/guest.sh > /roms/.machine/guest.log 2>&1

@@ -7,17 +7,17 @@
 #   root/           what a handheld's firmware brings, unpacked from
 #                   Debian 11's packages without their scripts: glibc 2.31
 #                   for arm64 and armhf, SDL 2 (2.0.14) with its KMSDRM
-#                   driver, Mesa's GBM and EGL in software, ALSA, udev,
+#                   driver, Mesa's GBM and EGL in software, ALSA (and
+#                   amixer, to set the volume as a firmware does), udev,
 #                   bash and busybox; no libGL.so.1 (handhelds' drivers are
 #                   GLES only) and, booted, no X server
-#   sdl-current/    the newest SDL 2 Debian's archive has the source of,
-#                   built in the Debian 11 root (build-port/root) with its
-#                   cross compilers: KMSDRM, ALSA and udev, nothing of X or
-#                   Wayland, so it needs glibc 2.31 only
+#   sdl-current/    a current SDL 2 to stand for a newer firmware's: the
+#                   one the port folder brings, built from source in the
+#                   Debian 11 root (tools/port/sdl2.sh): KMSDRM, ALSA and
+#                   udev, nothing of X or Wayland, so it needs glibc 2.31
 #
 # Nothing is installed on this system but tools/packages-machine.txt; the
-# Debian 11 root of tools/port/prepare.sh is where packages are fetched
-# and SDL is built.
+# Debian 11 root of tools/port/prepare.sh is where packages are fetched.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../../.." && pwd)"
@@ -27,9 +27,7 @@ bash "$top/tools/port/prepare.sh"
 port="$top/build-port"
 root="$port/root"
 out="$port/machine"
-mirror=http://deb.debian.org/debian
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C "$@"; }
-triplet() { case "$1" in arm64) echo aarch64-linux-gnu ;; armhf) echo arm-linux-gnueabihf ;; esac; }
 
 # Every package PKG:ARCH... needs, with them, as names with their :ARCH;
 # only libraries are followed beyond the packages named.
@@ -52,7 +50,10 @@ unpack() {   # dir pkg...
     rm -rf "$debs"
 }
 
-machine_version="1 bullseye-5.10 9p mesa-swrast alsa udev bash busybox"
+machine_version="3 bullseye-5.10 9p mesa-swrast alsa alsa-utils udev bash busybox few-modules"
+# The kernel modules the machine loads: its root over 9p (the initramfs's),
+# then its screen, sound card and pads (guest-init.sh's).
+machine_modules=(virtio_pci 9pnet_virtio 9p virtio-gpu snd-hda-intel snd-hda-codec-generic evdev uinput)
 if [ "$(cat "$out/.velo-machine" 2>/dev/null)" != "$machine_version" ]; then
     echo "Making the emulated handheld in $out"
     rm -rf "$out/root" "$out/initrd" "$out/vmlinuz" "$out/initrd.gz"
@@ -62,9 +63,20 @@ if [ "$(cat "$out/.velo-machine" 2>/dev/null)" != "$machine_version" ]; then
     kernel=$(in_root apt-cache depends linux-image-arm64:arm64 | sed -n 's/.*Depends: \(linux-image-[0-9].*-arm64\)\(:arm64\)\?$/\1/p' | head -1)
     [ -n "$kernel" ] || { echo "cannot find Debian 11's arm64 kernel" >&2; exit 1; }
     version=${kernel#linux-image-}
-    unpack "$out/root" "$kernel-unsigned:arm64"
-    cp "$out/root/boot/vmlinuz-$version" "$out/vmlinuz"
-    rm -rf "$out/root/boot"
+    # Of its modules, only those the machine loads and what they need.
+    whole="$port/machine-kernel"
+    rm -rf "$whole"
+    unpack "$whole" "$kernel-unsigned:arm64"
+    cp "$whole/boot/vmlinuz-$version" "$out/vmlinuz"
+    depmod -b "$whole" "$version"
+    for m in "${machine_modules[@]}"; do modprobe -d "$whole" -S "$version" --show-depends "$m"; done |
+        awk '$1 == "insmod" { print $2 }' | sort -u | while read -r ko; do
+            mkdir -p "$out/root/$(dirname "${ko#"$whole"/}")"
+            cp "$ko" "$out/root/${ko#"$whole"/}"
+        done
+    cp "$whole/lib/modules/$version/"modules.{order,builtin,builtin.modinfo} \
+        "$out/root/lib/modules/$version/"
+    rm -rf "$whole"
 
     # A handheld's userland. Its SDL 2 loads libudev, EGL, GLES and GBM by
     # itself; libgl1 and the GLX libraries are left out.
@@ -72,8 +84,8 @@ if [ "$(cat "$out/.velo-machine" 2>/dev/null)" != "$machine_version" ]; then
         libgl1-mesa-dri libglapi-mesa libasound2 libdrm2)
     wanted=()
     for arch in arm64 armhf; do wanted+=("${firmware[@]/%/:$arch}"); done
-    libs=$(with_needs "${wanted[@]}" udev:arm64 bash:arm64 | grep -Ev '^(libgl1|libglx[^:]*):')
-    unpack "$out/root" $libs libasound2-data udev:arm64 bash:arm64 busybox-static:arm64
+    libs=$(with_needs "${wanted[@]}" udev:arm64 bash:arm64 alsa-utils:arm64 | grep -Ev '^(libgl1|libglx[^:]*):')
+    unpack "$out/root" $libs libasound2-data udev:arm64 bash:arm64 alsa-utils:arm64 busybox-static:arm64
 
     # busybox stands in for everything else a system has.
     for applet in $(qemu-aarch64-static "$out/root/bin/busybox" --list-full); do
@@ -109,65 +121,14 @@ fi
 # The guest's own start, kept current without making the root again.
 install -m 755 "$here/guest-init.sh" "$out/root/sbin/velo-init"
 
-# The newest SDL 2 whose source Debian's archive holds, for both
-# architectures: only its KMSDRM, offscreen and dummy screens, ALSA, udev
-# and Linux's joysticks, everything loaded as 2.0.14 loads it.
-sdl_version="1 sid-libsdl2 kmsdrm alsa udev"
-if [ "$(cat "$out/sdl-current/.velo-sdl" 2>/dev/null)" != "$sdl_version" ]; then
-    echo "Building the newest SDL 2 in $root"
-    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        libdrm-dev:arm64 libgbm-dev:arm64 libasound2-dev:arm64 libudev-dev:arm64 \
-        libdrm-dev:armhf libgbm-dev:armhf libasound2-dev:armhf libudev-dev:armhf \
-        >"$port/sdl-packages.log" 2>&1 || { tail -20 "$port/sdl-packages.log"; exit 1; }
-    sid="$port/apt-sid"
-    rm -rf "$sid" "$root/velo/sdl-src"
-    mkdir -p "$sid/lists/partial" "$sid/cache/archives/partial" "$root/velo/sdl-src"
-    touch "$sid/status"
-    printf 'deb-src %s %s main\n' "$mirror" sid "$mirror" trixie > "$sid/sources.list"
-    sid_apt() {
-        local tool=$1
-        shift
-        "$tool" -o "Dir::Etc::SourceList=$sid/sources.list" -o "Dir::Etc::SourceParts=/nonexistent" \
-            -o "Dir::State::Lists=$sid/lists" -o "Dir::State::status=$sid/status" \
-            -o "Dir::Cache=$sid/cache" -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" "$@"
-    }
-    sid_apt apt-get update -qq
-    # The archive's lists may name a newest version whose files are not
-    # served yet: the newest that can be fetched.
-    fetched=
-    for v in $(sid_apt apt-cache showsrc libsdl2 | sed -n 's/^Version: //p' | sort -rV); do
-        (cd "$root/velo/sdl-src" && sid_apt apt-get source -qq "libsdl2=$v" >/dev/null 2>&1) && { fetched=$v; break; }
-        rm -rf "$root/velo/sdl-src"/*
-    done
-    [ -n "$fetched" ] || { echo "cannot fetch libsdl2's source" >&2; exit 1; }
-    src=$(find "$root/velo/sdl-src" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
-    rm -rf "$out/sdl-current"
-    for arch in arm64 armhf; do
-        t=$(triplet "$arch")
-        rm -rf "$root/velo/sdl-$arch"
-        cp -r "$src" "$root/velo/sdl-$arch"
-        in_root sh -c "cd /velo/sdl-$arch &&
-            PKG_CONFIG_LIBDIR=/usr/lib/$t/pkgconfig:/usr/share/pkgconfig \
-            CFLAGS='-O2 -g0' ./configure --host=$t --prefix=/velo/sdl-$arch/out --disable-static \
-                --disable-rpath --enable-video-kmsdrm --enable-alsa --enable-libudev \
-                --disable-video-x11 --disable-video-wayland --disable-video-vulkan \
-                --disable-pulseaudio --disable-pipewire --disable-jack --disable-sndio \
-                --disable-esd --disable-arts --disable-nas --disable-dbus --disable-ime \
-                --disable-ibus --disable-fcitx --disable-libsamplerate --disable-hidapi-libusb \
-                >/velo/sdl-$arch.log 2>&1 &&
-            make -j2 >>/velo/sdl-$arch.log 2>&1 && make install >>/velo/sdl-$arch.log 2>&1" ||
-            { tail -30 "$root/velo/sdl-$arch.log"; exit 1; }
-        mkdir -p "$out/sdl-current/$arch"
-        in_root "$t-strip" --strip-unneeded -o "/velo/sdl-$arch.so" "/velo/sdl-$arch/out/lib/libSDL2-2.0.so.0"
-        mv "$root/velo/sdl-$arch.so" "$out/sdl-current/$arch/libSDL2-2.0.so.0"
-        cp "$src/debian/copyright" "$out/sdl-current/$arch/copyright"
-        rm -rf "$root/velo/sdl-$arch"
-    done
-    basename "$src" > "$out/sdl-current/source"
-    rm -rf "$root/velo/sdl-src"
-    bash "$top/tools/port/check-glibc.sh" "$out/sdl-current"
-    echo "$sdl_version" > "$out/sdl-current/.velo-sdl"
-fi
+# A current SDL 2 to stand for a newer firmware's own: the one the port
+# folder brings (tools/port/sdl2.sh, built by prepare.sh above).
+rm -rf "$out/sdl-current"
+for arch in arm64 armhf; do
+    mkdir -p "$out/sdl-current/$arch"
+    cp "$root/velo/sdl2-$arch/libSDL2-2.0.so.0" "$root/velo/sdl2-$arch/copyright" "$out/sdl-current/$arch/"
+done
+cp "$root/velo/sdl2-arm64/version" "$out/sdl-current/version"
 
 # The test's pad: a uinput device with a handheld's built-in buttons.
 mkdir -p "$out/tools"
@@ -177,4 +138,4 @@ if [ ! "$out/tools/uinput-pad" -nt "$top/tests/port/machine/uinput-pad.c" ]; the
     mv "$root/velo/uinput-pad" "$out/tools/uinput-pad"
     rm -f "$root/velo/uinput-pad.c"
 fi
-echo "The emulated handheld is in $out (kernel $(cat "$out/root/etc/kernel-version"), SDL $(cat "$out/sdl-current/source"))"
+echo "The emulated handheld is in $out (kernel $(cat "$out/root/etc/kernel-version"), current SDL $(cat "$out/sdl-current/version"))"
