@@ -79,15 +79,21 @@ trap '[ -n "$qemu_pid" ] && kill "$qemu_pid" 2>/dev/null; rm -rf "$scratch"' EXI
 
 # The title waits for START with its caption swaying to and fro; one pass
 # of the sway is 62 polls, so these are all the title's pictures. Then the
-# panel of a game begun by a START held on the title.
+# panel of a game begun by a START held on the title, on each of its two
+# backdrops: which one a game draws depends on how long the title waited
+# (START at once gives the second, after 100 polls the first).
 mkdir "$scratch/ref"
-for polls in $(seq 62) begun; do
-    if [ "$polls" = begun ]; then echo "40 START"; else echo "$polls -"; fi > "$scratch/ref/script"
+for polls in $(seq 62) begun0 begun1; do
+    case "$polls" in
+    begun0) printf '100 -\n40 START\n' ;;
+    begun1) echo "40 START" ;;
+    *) echo "$polls -" ;;
+    esac > "$scratch/ref/script"
     "$replay" --data "$top" --no-trace --shot "end:$scratch/ref/$polls.bmp" "$scratch/ref/script" &&
         bmptopnm "$scratch/ref/$polls.bmp" 2>/dev/null > "$scratch/ref/$polls.ppm" ||
         { echo "velo-replay gave no picture"; exit 1; }
 done
-mv "$scratch/ref/begun.ppm" "$scratch/begun.ppm"
+mv "$scratch/ref/begun0.ppm" "$scratch/ref/begun1.ppm" "$scratch/"
 rm -f "$scratch/ref/"*.bmp "$scratch/ref/script"
 PANEL_PART=240,0,80,240
 # The collection's mapping of the pad uinput-pad.c makes: bus 0x19 (host),
@@ -170,7 +176,7 @@ check_start() {   # kind
     pad)
         if [ -n "$seen" ]; then
             ask "$name" "pad START"
-            wait_for_screen "$scale" "$PANEL_PART" "$scratch/begun.ppm"
+            wait_for_screen "$scale" "$PANEL_PART" "$scratch/begun0.ppm" "$scratch/begun1.ppm"
             if [ -n "$seen" ]; then
                 echo "$label: Start held on the pad the collection's mapping names began a game: its panel at ${scale}x"
                 keep_shot "$scratch/seen.ppm" "-panel"
