@@ -22,15 +22,7 @@ fail() {
 }
 
 cp -r "$folder" "$scratch/port" || exit 1
-# velo-packs under qemu, sealed as wrap_game runs the game.
-program="$scratch/port/velo/$dir/velo-packs"
-mv "$program" "$program.elf" || exit 1
-cat >"$program" <<WRAP
-#!/bin/sh
-exec env LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld/debug" $qemu -L "$device" "$device/lib/$loader" \\
-    --inhibit-cache --library-path "\$LD_LIBRARY_PATH:$device/lib/$triplet:$device/usr/lib/$triplet" "\$0.elf" "\$@"
-WRAP
-chmod 755 "$program"
+wrap_game "$scratch/port" velo-packs
 [ -f "$scratch/port/velo/packs/velo.pack" ] || fail "no velo/packs/velo.pack in the folder"
 
 mine="$XDG_DATA_HOME/velo/packs"

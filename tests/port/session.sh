@@ -37,17 +37,18 @@ cat > "$scratch/port.bash" <<EOF
 uname() { echo $machine; }
 EOF
 
-# In the test's copy of the port folder, the game for ARCH becomes a
-# wrapper that runs it under qemu, sealed as above, in the same process: the launch
-# script, alone or from a collection, starts it as it is.
-wrap_game() {   # folder copy
-    mv "$1/velo/$dir/velo" "$1/velo/$dir/velo.elf" || exit 1
-    cat > "$1/velo/$dir/velo" <<EOF
+# In the test's copy of the port folder, the game (or PROGRAM) for ARCH
+# becomes a wrapper that runs it under qemu, sealed as above, in the same
+# process: the launch script, alone or from a collection, starts it as it is.
+wrap_game() {   # folder-copy [program]
+    local program="$1/velo/$dir/${2:-velo}"
+    mv "$program" "$program.elf" || exit 1
+    cat > "$program" <<EOF
 #!/bin/sh
 exec env LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld/debug" $qemu -L "$device" "$device/lib/$loader" \\
     --inhibit-cache --library-path "\$LD_LIBRARY_PATH:$device/lib/$triplet:$device/usr/lib/$triplet" "\$0.elf" "\$@"
 EOF
-    chmod 755 "$1/velo/$dir/velo"
+    chmod 755 "$program"
 }
 
 # Fails, saying what, when the game loaded anything from outside the
