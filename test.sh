@@ -10,7 +10,13 @@
 #                    native build and the GP2X build's suite, and the
 #                    port for ARM Linux handhelds: its folder and the zip
 #                    port collections ship, tried under qemu (the `port`
-#                    workflow, which builds all it needs itself).
+#                    workflow, which builds all it needs itself), then
+#                    seen through KMSDRM in an emulated handheld
+#                    (tests/port/machine/check.sh). The port and its
+#                    handheld run beside all the rest, from the start:
+#                    they mostly wait on downloads and keep emulated
+#                    processors busy, and fill what the other steps leave
+#                    idle. Their output comes when they are joined.
 # Each step's time is printed at the end and, when any failed, what failed
 # comes last: the failing tests' own output, or the end of the step's log.
 # Every step's whole output is kept in build-logs/.
@@ -22,7 +28,9 @@ case "${1:-}" in
     *) echo "usage: $0 [--all]" >&2; exit 2 ;;
 esac
 lists=(packages-build.txt packages-test.txt packages-assets.txt)
-[ "$all" = 1 ] && lists+=(packages-web.txt)
+# All at once: the port's steps run beside the others, and two package
+# installs must not meet.
+[ "$all" = 1 ] && lists+=(packages-web.txt packages-port.txt packages-machine.txt)
 bash tools/install-packages.sh "${lists[@]}" || exit 1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
@@ -42,6 +50,22 @@ cross_suite() {
     ctest --preset "$1" || { note_failed_tests "build-cross/$1"; return 1; }
 }
 
+# The port's two steps, in a shell of their own beside the rest: their
+# logs in build-logs/port/, their times and failures at the end of the
+# step's own output.
+port_steps() {
+    step_log_dir=build-logs/port
+    . tools/timed-steps.sh
+    if timed "port folder and zip" port_workflow; then
+        timed "the emulated handheld" bash tests/port/machine/check.sh
+    else
+        skipped "the emulated handheld" "the port's workflow failed"
+    fi
+    print_step_times
+    print_failures
+}
+
+[ "$all" = 1 ] && beside "port, then the emulated handheld" port_steps
 plain=ok
 timed "plain build and suite" run_preset test || plain=failed
 if [ "$all" = 1 ]; then
@@ -68,7 +92,7 @@ if [ "$all" = 1 ]; then
     else
         skipped "armhf checks" "the armhf libraries or build failed"
     fi
-    timed "port folder and zip" port_workflow
+    join_beside
 fi
 print_step_times
 print_failures

@@ -20,12 +20,43 @@ timed() {   # label command...
     step_details="$step_log.details"
     : >"$step_details"
     # The step's own function runs in this shell, so that it can see
-    # step_details; only its output goes through tee.
-    "$@" > >(tee "$step_log") 2>&1 || status=$?
-    wait $! 2>/dev/null || true
+    # step_details; only its output goes through tee, by a pipe of its own
+    # whose reader is waited for by its number (a process substitution does
+    # not always set $!, and a bare wait would wait for a step beside).
+    local pipe tee_pid
+    pipe=$(mktemp -u "${TMPDIR:-/tmp}/velo-step-XXXXXX")
+    mkfifo "$pipe" || return
+    tee "$step_log" < "$pipe" &
+    tee_pid=$!
+    "$@" > "$pipe" 2>&1 || status=$?
+    wait "$tee_pid" 2>/dev/null || true
+    rm -f "$pipe"
     local result=ok
     [ "$status" -eq 0 ] || { result="FAILED ($status)"; failed_steps+=("$label|$step_log"); }
     step_times+=("$(printf '%-34s %5ds  %s' "$label" $((SECONDS - start)) "$result")")
+    return "$status"
+}
+
+# A step run beside the ones that follow, for one that mostly waits on an
+# emulated machine: started now, its output kept in its log and shown when
+# it is joined. One at a time.
+beside() {   # label command...
+    beside_label=$1 beside_start=$SECONDS
+    shift
+    beside_log="$step_log_dir/beside-${beside_label//[^A-Za-z0-9]/-}.log"
+    : >"$beside_log.details"
+    "$@" >"$beside_log" 2>&1 </dev/null &
+    beside_pid=$!
+}
+
+# Waits for the step begun by beside and takes its time and status as a
+# step's; its time counts from its start, alongside the others.
+join_beside() {
+    local status=0 result=ok
+    wait "$beside_pid" || status=$?
+    cat "$beside_log"
+    [ "$status" -eq 0 ] || { result="FAILED ($status)"; failed_steps+=("$beside_label|$beside_log"); }
+    step_times+=("$(printf '%-34s %5ds  %s' "$beside_label" $((SECONDS - beside_start)) "$result (beside)")")
     return "$status"
 }
 

@@ -5,7 +5,7 @@
 # then runs tests/port/machine/run.sh. Its screens go to
 # build-port/machine-shots/.
 #   tests/port/machine/check.sh [run.sh's --every or boots]
-# A command of its own, after the port's workflow, reusing its build.
+# ./test.sh --all runs it after the port's workflow, reusing its build.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../../.." && pwd)"
 cd "$top"

@@ -8,7 +8,8 @@
 # port's launch script one or more times (guest.sh), and for each start:
 #   - the title, taken with the monitor's screendump, must be velo-replay's
 #     picture at the largest whole-number scale, centred on black, pixel for
-#     pixel;
+#     pixel (the starts that test the game's own exit only wait for its
+#     intro to be drawn there);
 #   - the launch script must say which SDL 2 it chose: the firmware's own,
 #     or the folder's where the firmware's cannot show the game;
 #   - then, by the start's kind:
@@ -18,7 +19,7 @@
 #           mapping names begins a game, its panel as velo-replay draws it;
 #           then the key helper's exit;
 #       hold, guide   started alone: Select+Start held, or the guide button,
-#           ends the game with status 0;
+#           pressed while the intro plays, ends the game with status 0;
 #     and nothing of the game or the helper may be left running.
 # The sound card's output, captured by QEMU to a file, must hold the
 # title's music at each boot's end, where the game sat on the title: not
@@ -134,6 +135,45 @@ wait_for_screen() {   # scale part|'' picture...
     done
 }
 
+# Waits until the game has drawn: something in its rectangle at SCALE,
+# centred, and black all round it (no console left). Sets seen as
+# wait_for_screen does.
+wait_for_drawn() {   # width height scale
+    local deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-900} * 1000 ))
+    seen=
+    while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
+        [ -z "$(event "exited $name ")" ]; do
+        if grab && python3 - "$scratch/screen.ppm" "$@" <<'PY'
+import sys
+path, w, h, scale = sys.argv[1], *map(int, sys.argv[2:])
+data = open(path, "rb").read()
+fields = data.split(maxsplit=4)
+if fields[:4] != [b"P6", str(w).encode(), str(h).encode(), b"255"]:
+    sys.exit(1)
+pixels = data[len(data) - 3 * w * h:]
+gw, gh = 320 * scale, 240 * scale
+x0, y0 = (w - gw) // 2, (h - gh) // 2
+inside = 0
+for y in range(h):
+    row = pixels[3 * w * y:3 * w * (y + 1)]
+    if y0 <= y < y0 + gh:
+        if any(row[:3 * x0]) or any(row[3 * (x0 + gw):]):
+            sys.exit(1)
+        part = row[3 * x0:3 * (x0 + gw)]
+        inside += len(part) - part.count(0)
+    elif any(row):
+        sys.exit(1)
+sys.exit(0 if inside > 100 else 1)
+PY
+        then
+            seen=1
+            cp "$scratch/screen.ppm" "$scratch/seen.ppm"
+            return
+        fi
+        sleep 2
+    done
+}
+
 wait_for_event() {   # pattern seconds
     local deadline=$(( $(now_ms) + $2 * 1000 ))
     while [ "$(now_ms)" -lt "$deadline" ]; do
@@ -164,14 +204,29 @@ check_start() {   # kind
         return
     fi
     started=$(now_ms)
-    wait_for_screen "$scale" "" "$scratch/ref/"*.ppm
-    if [ -n "$seen" ]; then
-        echo "$label: the title at ${scale}x from ($left,$up), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
-        keep_shot "$scratch/seen.ppm" ""
-    else
-        fail "$label: no screen showed the title at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
-        keep_shot "$scratch/screen.ppm" "-wrong"
-    fi
+    case "$name" in
+    hold | guide)
+        # The way out is watched in every screen: these press it while the
+        # intro plays, once the game has drawn, and spare the machine the
+        # long walk to the title.
+        wait_for_drawn "$w" "$h" "$scale"
+        if [ -n "$seen" ]; then
+            echo "$label: the game drew its intro at ${scale}x from ($left,$up), $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
+            keep_shot "$scratch/seen.ppm" "-intro"
+        else
+            fail "$label: the game drew nothing at ${scale}x from ($left,$up) in time"
+            keep_shot "$scratch/screen.ppm" "-wrong"
+        fi ;;
+    *)
+        wait_for_screen "$scale" "" "$scratch/ref/"*.ppm
+        if [ -n "$seen" ]; then
+            echo "$label: the title at ${scale}x from ($left,$up), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
+            keep_shot "$scratch/seen.ppm" ""
+        else
+            fail "$label: no screen showed the title at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
+            keep_shot "$scratch/screen.ppm" "-wrong"
+        fi ;;
+    esac
     case "$name" in
     pad)
         if [ -n "$seen" ]; then
