@@ -1,11 +1,15 @@
 #!/bin/sh
 # Runs on the emulated handheld (its start runs it from /roms/.machine).
 # The handheld's built-in pad is made first (uinput-pad) and stays. Then for
-# each line "NAME ARCH WAY" of the plan it starts the port's launch script:
+# each line "NAME ARCH WAY SDL SCREEN" of the plan it starts the port's
+# launch script:
 #   collection  as a collection's ports menu starts it (the stand-in control
 #               folder in /roms/ports/PortMaster);
 #   alone       as a firmware's own menu starts it: no control folder, the
 #               pad's mapping in SDL_GAMECONTROLLERCONFIG;
+# with SDL "firmware" (the root's own) or "current" (the one in sdl/, bound
+# over the root's files for the start), on the GPU whose screen is SCREEN
+# (WxH): /dev/dri then holds that one alone, as on a handheld;
 # and, while the game runs, does what the host asks in do-NAME, one line at
 # a time: "pad BUTTON..." (hold those, "-" for none) or "helper" (the key
 # helper's exit combination). Everything is noted in events, each line
@@ -17,6 +21,35 @@ mapping=$(cat /roms/ports/PortMaster/gamecontrollerdb.txt)
 ms() { awk '{ printf "%d\n", $1 * 1000 }' /proc/uptime; }
 note() { echo "$(ms) $*" >> "$m/events"; }
 note "up; launch script ${script##*/}; SDL $(readlink /usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0)"
+
+sdl_files="/usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0 /usr/lib/arm-linux-gnueabihf/libSDL2-2.0.so.0"
+# The current SDL over the firmware's, or the firmware's again.
+use_sdl() {   # firmware|current
+    for f in $sdl_files; do
+        umount "$(readlink -f "$f")" 2>/dev/null
+    done
+    [ "$1" = current ] || return 0
+    mount --bind "$m/sdl/arm64/libSDL2-2.0.so.0" "$(readlink -f /usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0)" &&
+        mount --bind "$m/sdl/armhf/libSDL2-2.0.so.0" "$(readlink -f /usr/lib/arm-linux-gnueabihf/libSDL2-2.0.so.0)"
+}
+
+# /dev/dri with only the GPU whose preferred mode is WxH (its card and
+# render node, under their own names); all of them again when none is named.
+use_screen() {   # WxH|''
+    umount /dev/dri 2>/dev/null
+    [ -n "$1" ] || return 0
+    for c in /sys/class/drm/card[0-9]*-*; do
+        [ "$(head -1 "$c/modes" 2>/dev/null)" = "$1" ] || continue
+        card=${c##*/}
+        card=${card%%-*}
+        render=$(ls -d /sys/class/drm/"$card"/device/drm/renderD* 2>/dev/null | head -1)
+        mount -t tmpfs -o mode=0755 screen /dev/dri || return 1
+        mknod -m 0666 "/dev/dri/$card" c $(tr : ' ' < "/sys/class/drm/$card/dev") || return 1
+        [ -n "$render" ] && mknod -m 0666 "/dev/dri/${render##*/}" c $(tr : ' ' < "$render/dev")
+        return 0
+    done
+    return 1
+}
 
 mkfifo /tmp/pad
 "$m/uinput-pad" < /tmp/pad > "$m/pad.out" 2>&1 &
@@ -32,8 +65,10 @@ hold() {   # name buttons...
     note "$who: pad holds $*"
 }
 
-while read -r name arch way; do
+while read -r name arch way sdl screen; do
     hold "$name" -
+    use_sdl "$sdl" || note "$name: cannot bind the current SDL"
+    use_screen "$screen" || note "$name: no screen of $screen"
     rm -f "$m/quit" "$m/do-$name"
     : > "$m/calls"
     case "$arch" in
@@ -84,6 +119,8 @@ while read -r name arch way; do
         */roms/ports/*|*gptokeyb*) left="$left ${p#/proc/}:$comm" ;;
         esac
     done
+    use_screen ''
+    use_sdl firmware
     # The collection's calls first: the host reads them once "left" is there.
     while read -r line; do note "$name: $line"; done < "$m/calls"
     note "left $name${left:- nothing}"

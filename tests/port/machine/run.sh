@@ -1,11 +1,13 @@
 #!/bin/bash
 # Sees the port as a handheld shows it: a whole emulated 64-bit ARM machine
 # (tools/port/machine/make.sh: Debian 11's kernel, a root of what a
-# firmware brings, no X server), its screen a virtio GPU of the size under
+# firmware brings, no X server), its screens virtio GPUs of the sizes under
 # test, drawn by SDL 2's KMSDRM driver through Mesa's GBM and EGL. The port
 # folder sits in /roms/ports beside a stand-in collection control folder;
 # the handheld's built-in pad is a uinput device. Each boot starts the
-# port's launch script one or more times (guest.sh), and for each start:
+# port's launch script one or more times (guest.sh), each start with one
+# SDL and one screen: the machine has a GPU per screen size, and a start
+# sees only its own in /dev/dri, as a handheld has one. For each start:
 #   - the title, taken with the monitor's screendump, must be velo-replay's
 #     picture at the largest whole-number scale, centred on black, pixel for
 #     pixel (the starts that test the game's own exit only wait for its
@@ -28,18 +30,20 @@
 # SDL: "firmware" is Debian 11's 2.0.14 as the root has it, which cannot
 # show the game (the launch script must bring in the folder's own);
 # "current" stands for a newer firmware's SDL 2 (make.sh: the folder's own
-# build bound over the firmware's file), which the launch script keeps.
+# build bound over the firmware's file for that start), which the launch
+# script keeps.
 #
-#   tests/port/machine/run.sh FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | SDL:WxH:KIND,KIND... ...]
-# Unless boots are named: 2.0.14 (so the folder's SDL) at 640x480 with the
-# pad, 720x720 and 1280x720; the current SDL at 480x320 with both
-# standalone exits and armhf. --every: both SDLs at every size, everything
-# in each SDL's first boot. A screen not seen in
+#   tests/port/machine/run.sh FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | BOOT...]
+# A BOOT is one or more SDL:WxH:KIND,KIND... joined by "+", started in
+# that order. Unless boots are named, one boot: 2.0.14 (so the folder's
+# SDL) at 640x480 with the pad, 720x720; the current SDL at 480x320 with
+# both standalone exits and armhf; 2.0.14 at 1280x720 last. --every: a boot
+# per SDL, every size, everything at the first. A screen not seen in
 # VELO_MACHINE_SCREEN_SECONDS (900) fails.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../../.." && pwd)"
-usage="usage: $0 FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | SDL:WxH:KIND,KIND... ...]"
+usage="usage: $0 FOLDER VELO_REPLAY SHOTS_DIR|'' [--every | SDL:WXH:KIND,KIND...[+SDL:WXH:KIND...]...]"
 folder=${1:?$usage}
 replay=${2:?$usage} shots=${3-}
 shift $(( $# < 3 ? $# : 3 ))
@@ -47,20 +51,22 @@ boots=()
 sizes=(640x480 720x720 480x320 1280x720)
 if [ "${1-}" = --every ]; then
     for sdl in firmware current; do
-        boots+=("$sdl:${sizes[0]}:pad,hold,guide,title32")
-        for s in "${sizes[@]:1}"; do boots+=("$sdl:$s:title"); done
+        b="$sdl:${sizes[0]}:pad,hold,guide,title32"
+        for s in "${sizes[@]:1}"; do b+="+$sdl:$s:title"; done
+        boots+=("$b")
     done
 elif [ $# -gt 0 ]; then
     boots=("$@")
 else
     # Every size with the SDL the port shows itself with on 2.0.14's
     # firmwares (the folder's), the firmware's current one kept at the
-    # cheapest size, where the starts that need no other size go too.
-    boots=("firmware:640x480:pad" "firmware:720x720:title" "firmware:1280x720:title"
-        "current:480x320:title,hold,guide,title32")
+    # cheapest size, where the starts that need no other size go too; the
+    # last start sits on the title, for the sound's check.
+    boots=("firmware:640x480:pad+firmware:720x720:title+current:480x320:title,hold,guide,title32+firmware:1280x720:title")
 fi
+kinds_re='(title|title32|pad|hold|guide)'
 for b in "${boots[@]}"; do
-    [[ "$b" =~ ^(firmware|current):[0-9]+x[0-9]+:(title|title32|pad|hold|guide)(,(title|title32|pad|hold|guide))*$ ]] ||
+    [[ "$b" =~ ^(firmware|current):[0-9]+x[0-9]+:$kinds_re(,$kinds_re)*(\+(firmware|current):[0-9]+x[0-9]+:$kinds_re(,$kinds_re)*)*$ ]] ||
         { echo "$0: no such boot: $b"; echo "$usage"; exit 2; }
 done
 machine="$top/build-port/machine"
@@ -108,7 +114,8 @@ fail() { echo "FAIL: $*"; status_all=1; }
 # The latest screen in $scratch/screen.ppm, as the monitor writes it.
 grab() {
     rm -f "$scratch/screen.ppm"
-    python3 "$here/qmp.py" "$scratch/qmp" screendump "{\"filename\": \"$scratch/screen.ppm\"}" >/dev/null 2>&1
+    python3 "$here/qmp.py" "$scratch/qmp" screendump \
+        "{\"filename\": \"$scratch/screen.ppm\", \"device\": \"screen-$screen\"}" >/dev/null 2>&1
 }
 
 event() { grep -m1 -- "$1" "$roms/.machine/events" 2>/dev/null; }
@@ -187,24 +194,26 @@ wait_for_event() {   # pattern seconds
 ask() { echo "$2" > "$roms/.machine/do-$1.part" && mv "$roms/.machine/do-$1.part" "$roms/.machine/do-$1"; }
 
 keep_shot() {   # from suffix
-    [ -n "$shots" ] && [ -f "$1" ] && pnmtopng < "$1" > "$shots/machine-$sdl-$screen-$name$2.png" 2>/dev/null
+    [ -n "$shots" ] && [ -f "$1" ] && pnmtopng < "$1" > "$shots/machine-$sdl-$screen-$kind$2.png" 2>/dev/null
 }
 
-# One start of the launch script, its checks by KIND.
-check_start() {   # kind
-    name=$1
+# One start of the launch script, its checks by KIND; NAME is the start's
+# own in the machine's events. The start's SDL and screen are sdl's and
+# screen's.
+check_start() {   # kind name
+    kind=$1 name=$2
     local arch=aarch64 w h scale left up label started
-    [ "$name" = title32 ] && arch=armhf
+    [ "$kind" = title32 ] && arch=armhf
     w=${screen%x*} h=${screen#*x}
     scale=$(( w / 320 < h / 240 ? w / 320 : h / 240 ))
     left=$(( (w - 320 * scale) / 2 )) up=$(( (h - 240 * scale) / 2 ))
-    label="SDL $sdl, $screen, $name ($arch)"
+    label="SDL $sdl, $screen, $kind ($arch)"
     if ! wait_for_event "start $name " 600; then
         fail "$label: the machine never started the game"
         return
     fi
     started=$(now_ms)
-    case "$name" in
+    case "$kind" in
     hold | guide)
         # The way out is watched in every screen: these press it while the
         # intro plays, once the game has drawn, and spare the machine the
@@ -227,7 +236,7 @@ check_start() {   # kind
             keep_shot "$scratch/screen.ppm" "-wrong"
         fi ;;
     esac
-    case "$name" in
+    case "$kind" in
     pad)
         if [ -n "$seen" ]; then
             ask "$name" "pad START"
@@ -259,11 +268,11 @@ check_start() {   # kind
     else
         [[ "$chosen" == *"the firmware's SDL 2."[1-9]* ]] || fail "$label: the launch script did not keep the firmware's current SDL"
     fi
-    case "$name" in
+    case "$kind" in
     hold | guide)
-        pressed=$(event_ms "$name: pad holds $( [ "$name" = hold ] && echo SELECT START || echo MODE)")
+        pressed=$(event_ms "$name: pad holds $( [ "$kind" = hold ] && echo SELECT START || echo MODE)")
         ended=$(event_ms "exited $name status")
-        echo "$label: started alone, the pad's $( [ "$name" = hold ] && echo Select+Start held || echo guide button) ended the game $(( ended - pressed )) ms after the press, status $exited"
+        echo "$label: started alone, the pad's $( [ "$kind" = hold ] && echo Select+Start held || echo guide button) ended the game $(( ended - pressed )) ms after the press, status $exited"
         grep -q "$name: pm_finish" "$roms/.machine/events" && fail "$label: started alone, the launch script took a collection's way" ;;
     *)
         sigterm=$(event "$name: sigterm" | sed "s/^[0-9]* $name: sigterm //")
@@ -294,10 +303,9 @@ check_sound() {   # label wav
         fail "$1: the title's music is silent or clipped"
 }
 
-boot() {   # sdl screen kinds
-    sdl=$1 screen=$2
-    local kinds=$3 w h began kind
-    w=${screen%x*} h=${screen#*x}
+boot() {   # n SDL:WxH:KIND,KIND...[+...]
+    local n=$1 groups=$2 began group kinds kind i=0 screens=() gpus=() plan=() s w h
+    local label="boot $n (${groups//+/, })"
     roms="$scratch/roms"
     rm -rf "$roms" "$scratch/sound.wav" "$scratch/qmp"
     mkdir -p "$roms/ports/PortMaster" "$roms/.machine"
@@ -305,27 +313,34 @@ boot() {   # sdl screen kinds
     cp "$here/control/control.txt" "$here/control/gptokeyb" "$roms/ports/PortMaster/"
     echo "$PAD_MAPPING" > "$roms/ports/PortMaster/gamecontrollerdb.txt"
     cp "$here/guest.sh" "$machine/tools/uinput-pad" "$roms/.machine/"
-    for kind in ${kinds//,/ }; do
-        case "$kind" in
-        title32) echo "$kind armhf collection" ;;
-        hold | guide) echo "$kind aarch64 alone" ;;
-        *) echo "$kind aarch64 collection" ;;
-        esac
+    cp -r "$machine/sdl-current" "$roms/.machine/sdl"
+    # Each start: its name in the events, kind, SDL and screen.
+    for group in ${groups//+/ }; do
+        IFS=: read -r sdl screen kinds <<<"$group"
+        [[ " ${screens[*]} " == *" $screen "* ]] || screens+=("$screen")
+        for kind in ${kinds//,/ }; do
+            i=$(( i + 1 ))
+            plan+=("s$i-$kind $kind $sdl $screen")
+            case "$kind" in
+            title32) echo "s$i-$kind armhf collection $sdl $screen" ;;
+            hold | guide) echo "s$i-$kind aarch64 alone $sdl $screen" ;;
+            *) echo "s$i-$kind aarch64 collection $sdl $screen" ;;
+            esac
+        done
     done > "$roms/.machine/plan"
-    local append="console=ttyAMA0 loglevel=4"
-    if [ "$sdl" = current ]; then
-        cp -r "$machine/sdl-current" "$roms/.machine/sdl"
-        append+=" velo.sdl=.machine/sdl"
-    fi
+    for s in "${screens[@]}"; do
+        w=${s%x*} h=${s#*x}
+        gpus+=(-device "virtio-gpu-pci,id=screen-$s,xres=$w,yres=$h")
+    done
     began=$(now_ms)
     # An ARMv8.2 processor, with PAN: without it (cortex-a53) Debian's
     # kernel guards user memory by switching page tables around each access
     # to it, and each switch empties QEMU's translation cache: every frame
     # cost 1.65 times as much.
     qemu-system-aarch64 -M virt -cpu cortex-a76 -smp "${VELO_MACHINE_CPUS:-2}" -m 1024 -nodefaults -no-reboot \
-        -display none -serial "file:$scratch/console-$sdl-$screen.log" \
-        -kernel "$machine/vmlinuz" -initrd "$machine/initrd.gz" -append "$append" \
-        -device "virtio-gpu-pci,xres=$w,yres=$h" \
+        -display none -serial "file:$scratch/console-$n.log" \
+        -kernel "$machine/vmlinuz" -initrd "$machine/initrd.gz" -append "console=ttyAMA0 loglevel=4" \
+        "${gpus[@]}" \
         -fsdev "local,id=root,path=$machine/root,security_model=none,readonly=on" \
         -device virtio-9p-pci,fsdev=root,mount_tag=root \
         -fsdev "local,id=roms,path=$roms,security_model=none" \
@@ -333,21 +348,22 @@ boot() {   # sdl screen kinds
         -audiodev "wav,id=snd,path=$scratch/sound.wav" -device intel-hda -device hda-output,audiodev=snd \
         -qmp "unix:$scratch/qmp,server=on,wait=off" &
     qemu_pid=$!
-    for kind in ${kinds//,/ }; do
-        check_start "$kind"
+    for start in "${plan[@]}"; do
+        read -r name kind sdl screen <<<"$start"
+        check_start "$kind" "$name"
     done
     local deadline=$(( $(now_ms) + 120000 ))
     while kill -0 "$qemu_pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.5; done
     if kill -0 "$qemu_pid" 2>/dev/null; then
-        fail "SDL $sdl $screen: the machine did not power off"
+        fail "$label: the machine did not power off"
         kill "$qemu_pid"
     fi
     wait "$qemu_pid" 2>/dev/null
     qemu_pid=
-    check_sound "SDL $sdl $screen" "$scratch/sound.wav"
-    echo "SDL $sdl $screen: the boot took $(( ($(now_ms) - began) / 1000 )) s; $(sed -n 's/^[0-9]* up; //p' "$roms/.machine/events")"
+    check_sound "$label" "$scratch/sound.wav"
+    echo "$label: the boot took $(( ($(now_ms) - began) / 1000 )) s; $(sed -n 's/^[0-9]* up; //p' "$roms/.machine/events")"
     if [ "$status_all" != 0 ]; then
-        echo "--- the machine's console:"; tail -30 "$scratch/console-$sdl-$screen.log"
+        echo "--- the machine's console:"; tail -30 "$scratch/console-$n.log"
         echo "--- the game's output:"; tail -30 "$roms/.machine/"*.out 2>/dev/null
         echo "--- the guest's log:"; tail -20 "$roms/.machine/guest.log" 2>/dev/null
         echo "--- the events:"; cat "$roms/.machine/events" 2>/dev/null
@@ -355,9 +371,10 @@ boot() {   # sdl screen kinds
 }
 
 test_began=$(now_ms)
+n=0
 for b in "${boots[@]}"; do
-    IFS=: read -r b_sdl b_screen b_kinds <<<"$b"
-    boot "$b_sdl" "$b_screen" "$b_kinds"
+    n=$(( n + 1 ))
+    boot "$n" "$b"
 done
 echo "The whole-machine test took $(( ($(now_ms) - test_began) / 1000 )) s"
 exit "$status_all"

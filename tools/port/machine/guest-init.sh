@@ -1,9 +1,7 @@
 #!/bin/sh
 # The handheld's start: its devices (screen, sound, input) as a firmware
 # has them, udev, then the test's own script from the shared folder /roms;
-# the machine powers off when it ends. The kernel's command line may name
-# an SDL 2 in /roms to stand for the firmware's own: velo.sdl=DIR holding
-# arm64/ and armhf/ libSDL2-2.0.so.0.
+# the machine powers off when it ends.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 mount -t proc proc /proc
 mount -t sysfs sys /sys
@@ -21,11 +19,6 @@ for m in virtio-gpu snd-hda-intel snd-hda-codec-generic evdev uinput; do
 done
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 roms /roms ||
     { echo "velo-init: cannot mount /roms"; poweroff -f; }
-sdl=$(sed -n 's/.*velo\.sdl=\([^ ]*\).*/\1/p' /proc/cmdline)
-if [ -n "$sdl" ]; then
-    mount --bind "/roms/$sdl/arm64/libSDL2-2.0.so.0" "$(readlink -f /usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0)"
-    mount --bind "/roms/$sdl/armhf/libSDL2-2.0.so.0" "$(readlink -f /usr/lib/arm-linux-gnueabihf/libSDL2-2.0.so.0)"
-fi
 /lib/systemd/systemd-udevd --daemon
 udevadm trigger --action=add
 udevadm settle --timeout=30
