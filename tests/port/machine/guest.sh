@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs on the emulated handheld (its start runs it from /roms/.machine).
 # The handheld's built-in pad is made first (uinput-pad) and stays. Then for
-# each line "NAME ARCH WAY SDL SCREEN" of the plan it starts the port's
-# launch script:
+# each line "NAME ARCH WAY SDL SCREEN" of the plan it starts the launch
+# script named in script:
 #   collection  as a collection's ports menu starts it (the stand-in control
 #               folder in /roms/ports/PortMaster);
 #   alone       as a firmware's own menu starts it: no control folder, the
@@ -16,7 +16,7 @@
 # starting with the machine's uptime in milliseconds.
 m=/roms/.machine
 cd / || exit 1
-script=$(ls /roms/ports/*.sh | head -1)
+script=/roms/ports/$(cat "$m/script")
 mapping=$(cat /roms/ports/PortMaster/gamecontrollerdb.txt)
 ms() { awk '{ printf "%d\n", $1 * 1000 }' /proc/uptime; }
 note() { echo "$(ms) $*" >> "$m/events"; }

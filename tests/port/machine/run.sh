@@ -75,8 +75,8 @@ machine="$top/build-port/machine"
 for t in qemu-system-aarch64 pnmtopng bmptopnm sox python3; do
     command -v "$t" >/dev/null || { echo "needs $t: install tools/packages-machine.txt"; exit 1; }
 done
-script=$(cd "$folder" && ls ./*.sh 2>/dev/null)
-[ "$(echo "$script" | wc -w)" = 1 ] || { echo "$folder: no single launch script at its top"; exit 1; }
+# The game's own launch script (the folder's other one starts velo-packs).
+[ -f "$folder/Velo.sh" ] || { echo "$folder: no launch script Velo.sh at its top"; exit 1; }
 
 now_ms() { date +%s%3N; }
 [ -n "$shots" ] && mkdir -p "$shots" && rm -f "$shots/machine-"*.png
@@ -313,6 +313,7 @@ boot() {   # n SDL:WxH:KIND,KIND...[+...]
     cp "$here/control/control.txt" "$here/control/gptokeyb" "$roms/ports/PortMaster/"
     echo "$PAD_MAPPING" > "$roms/ports/PortMaster/gamecontrollerdb.txt"
     cp "$here/guest.sh" "$machine/tools/uinput-pad" "$roms/.machine/"
+    echo Velo.sh > "$roms/.machine/script"
     cp -r "$machine/sdl-current" "$roms/.machine/sdl"
     # Each start: its name in the events, kind, SDL and screen.
     for group in ${groups//+/ }; do
