@@ -87,6 +87,9 @@ def main(screen_path, scale, picture_paths, part=None, overlay=None):
         pw, ph, pixels = picture
         pictures.add(cut(pixels, pw, part))
     inner_w, inner_h = pw * scale, ph * scale
+    # QEMU shows a screen of its own until the machine sets a mode.
+    if w < inner_w or h < inner_h:
+        return f"a {w}x{h} screen cannot hold the picture at {scale}x"
     left, top = (w - inner_w) // 2, (h - inner_h) // 2
     row_bytes = 3 * w
     black = bytes(row_bytes)

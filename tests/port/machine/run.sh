@@ -11,7 +11,7 @@
 #   - the title, taken with the monitor's screendump, must be velo-replay's
 #     picture at the largest whole-number scale, centred on black, pixel for
 #     pixel (the starts that test the game's own exit only wait for its
-#     intro to be drawn there);
+#     first screen to be drawn there);
 #   - the launch script must say which SDL 2 it chose: the firmware's own,
 #     or the folder's where the firmware's cannot show the game;
 #   - then, by the start's kind:
@@ -21,7 +21,7 @@
 #           mapping names begins a game, its panel as velo-replay draws it;
 #           then the key helper's exit;
 #       hold, guide   started alone: Select+Start held, or the guide button,
-#           pressed while the intro plays, ends the game with status 0;
+#           pressed once the game has drawn, ends the game with status 0;
 #     and nothing of the game or the helper may be left running.
 # The sound card's output, captured by QEMU to a file, must hold the
 # title's music at each boot's end, where the game sat on the title: not
@@ -215,13 +215,13 @@ check_start() {   # kind name
     started=$(now_ms)
     case "$kind" in
     hold | guide)
-        # The way out is watched in every screen: these press it while the
-        # intro plays, once the game has drawn, and spare the machine the
-        # long walk to the title.
+        # The way out is watched in every screen: these press it as soon
+        # as the game has drawn its first, and spare the machine the long
+        # walk to the title.
         wait_for_drawn "$w" "$h" "$scale"
         if [ -n "$seen" ]; then
-            echo "$label: the game drew its intro at ${scale}x from ($left,$up), $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
-            keep_shot "$scratch/seen.ppm" "-intro"
+            echo "$label: the game drew its first screen at ${scale}x from ($left,$up), $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
+            keep_shot "$scratch/seen.ppm" "-first"
         else
             fail "$label: the game drew nothing at ${scale}x from ($left,$up) in time"
             keep_shot "$scratch/screen.ppm" "-wrong"
