@@ -45,18 +45,26 @@ beside() {   # label command...
     shift
     beside_log="$step_log_dir/beside-${beside_label//[^A-Za-z0-9]/-}.log"
     : >"$beside_log.details"
-    "$@" >"$beside_log" 2>&1 </dev/null &
+    # Its own end is noted, not the join's: the join may come much later.
+    (
+        status=0
+        "$@" || status=$?
+        echo "$SECONDS" >"$beside_log.ended"
+        exit "$status"
+    ) >"$beside_log" 2>&1 </dev/null &
     beside_pid=$!
 }
 
 # Waits for the step begun by beside and takes its time and status as a
-# step's; its time counts from its start, alongside the others.
+# step's; its time runs from its start to its own end, alongside the
+# others.
 join_beside() {
-    local status=0 result=ok
+    local status=0 result=ok ended
     wait "$beside_pid" || status=$?
     cat "$beside_log"
+    ended=$(cat "$beside_log.ended" 2>/dev/null || echo "$SECONDS")
     [ "$status" -eq 0 ] || { result="FAILED ($status)"; failed_steps+=("$beside_label|$beside_log"); }
-    step_times+=("$(printf '%-34s %5ds  %s' "$beside_label" $((SECONDS - beside_start)) "$result (beside)")")
+    step_times+=("$(printf '%-34s %5ds  %s' "$beside_label" $((ended - beside_start)) "$result (beside the others, ended $((SECONDS - ended)) s before the join)")")
     return "$status"
 }
 
