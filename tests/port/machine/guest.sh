@@ -90,7 +90,7 @@ while read -r name arch way sdl screen; do
     game=$!
     n=0
     # Seldom: every process started costs the emulated machine's game dearly.
-    while kill -0 "$game" 2>/dev/null && [ "$n" -lt 2400 ]; do
+    while kill -0 "$game" 2>/dev/null && [ "$n" -lt 6000 ]; do
         if [ -f "$m/do-$name" ]; then
             while read -r what rest; do
                 case "$what" in
@@ -104,7 +104,7 @@ while read -r name arch way sdl screen; do
         n=$(( n + 1 ))
     done
     if kill -0 "$game" 2>/dev/null; then
-        note "$name: still running after 1200 s: killed"
+        note "$name: still running after 3000 s: killed"
         kill -KILL $(pidof velo) 2>/dev/null
     fi
     wait "$game"

@@ -39,7 +39,7 @@
 # SDL) at 640x480 with the pad, 720x720; the current SDL at 480x320 with
 # both standalone exits and armhf; 2.0.14 at 1280x720 last. --every: a boot
 # per SDL, every size, everything at the first. A screen not seen in
-# VELO_MACHINE_SCREEN_SECONDS (900) fails.
+# VELO_MACHINE_SCREEN_SECONDS (1800) fails.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../../.." && pwd)"
@@ -126,8 +126,10 @@ event_ms() { event "$1" | cut -d' ' -f1; }
 wait_for_screen() {   # scale part|'' picture...
     local scale=$1 part=$2 deadline
     shift 2
-    # Emulated llvmpipe draws slowly: minutes on a busy machine.
-    deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-900} * 1000 )) seen=
+    # Emulated llvmpipe draws slowly: minutes on a busy machine, and a
+    # start now and then runs at a quarter of its pace (its sound
+    # underrunning all the while).
+    deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-1800} * 1000 )) seen=
     echo "no screen" > "$scratch/fault"
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
         [ -z "$(event "exited $name ")" ]; do
@@ -146,7 +148,7 @@ wait_for_screen() {   # scale part|'' picture...
 # centred, and black all round it (no console left). Sets seen as
 # wait_for_screen does.
 wait_for_drawn() {   # width height scale
-    local deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-900} * 1000 ))
+    local deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-1800} * 1000 ))
     seen=
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
         [ -z "$(event "exited $name ")" ]; do
