@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tells whether a screen shows one of the game's pictures at a whole-number
 scale: match-screen.py [--part X,Y,W,H] [--present|--absent SHEET:SX,SY,W,H:X,Y]
-SCREEN.ppm SCALE PICTURE.ppm...
+[--drawn WxH] SCREEN.ppm SCALE PICTURE.ppm...
 
 True (status 0) when the screen is black but for a rectangle of the
 pictures' size times SCALE in its centre, in which every SCALE x SCALE block
@@ -12,7 +12,9 @@ the picture (in the game's pixels) must be the same rectangle of one of the
 pictures; the rest must still be whole blocks. With --present, a picture the
 game draws over the others (a banner: the W x H at SX,SY of one of its
 16-bit sheets in velodat/, black being see-through) must stand whole at X,Y
-of the game's picture; with --absent, it must not."""
+of the game's picture; with --absent, it must not. With --drawn, the
+screen must be WxH, and the rectangle need only hold something not black:
+the game has drawn there, whatever it drew (the pictures give its size)."""
 import struct
 import sys
 
@@ -74,11 +76,13 @@ def overlay_stands(picture, width, x, y, overlay):
     return True
 
 
-def main(screen_path, scale, picture_paths, part=None, overlay=None):
+def main(screen_path, scale, picture_paths, part=None, overlay=None, drawn=None):
     shot = read_ppm(screen_path)
     if not shot:
         return "no screen"
     w, h, screen = shot
+    if drawn and (w, h) != drawn:
+        return f"a {w}x{h} screen, not {drawn[0]}x{drawn[1]}"
     pictures = set()
     for path in picture_paths:
         picture = read_ppm(path)
@@ -94,6 +98,7 @@ def main(screen_path, scale, picture_paths, part=None, overlay=None):
     row_bytes = 3 * w
     black = bytes(row_bytes)
     picture = bytearray()
+    lit = 0
     for y in range(h):
         row = screen[y * row_bytes:(y + 1) * row_bytes]
         if not top <= y < top + inner_h:
@@ -103,6 +108,9 @@ def main(screen_path, scale, picture_paths, part=None, overlay=None):
         if row[:3 * left] != black[:3 * left] or row[3 * (left + inner_w):] != black[3 * (left + inner_w):]:
             return f"row {y} is not black beside the picture"
         inner = row[3 * left:3 * (left + inner_w)]
+        if drawn:
+            lit += len(inner) - inner.count(0)
+            continue
         sample = bytearray(3 * pw)
         for c in range(3):
             sample[c::3] = inner[c::3 * scale]
@@ -116,6 +124,9 @@ def main(screen_path, scale, picture_paths, part=None, overlay=None):
             picture += sample
         elif sample != picture[-3 * pw:]:
             return f"row {y}: pixels are not {scale}x{scale} blocks"
+    if drawn:
+        # More than a cursor's few pixels.
+        return None if lit > 100 else "nothing drawn"
     if cut(bytes(picture), pw, part) not in pictures:
         return "the picture is none of the game's"
     if overlay:
@@ -127,10 +138,12 @@ def main(screen_path, scale, picture_paths, part=None, overlay=None):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    part = overlay = None
-    while args[:1] in (["--part"], ["--present"], ["--absent"]) and len(args) > 1:
+    part = overlay = drawn = None
+    while args[:1] in (["--part"], ["--present"], ["--absent"], ["--drawn"]) and len(args) > 1:
         if args[0] == "--part":
             part = tuple(int(v) for v in args[1].split(","))
+        elif args[0] == "--drawn":
+            drawn = tuple(int(v) for v in args[1].split("x"))
         else:
             path, region, at = args[1].rsplit(":", 2)
             x, y = (int(v) for v in at.split(","))
@@ -138,7 +151,7 @@ if __name__ == "__main__":
         args = args[2:]
     if len(args) < 3:
         sys.exit(__doc__)
-    fault = main(args[0], int(args[1]), args[2:], part, overlay)
+    fault = main(args[0], int(args[1]), args[2:], part, overlay, drawn)
     if fault:
         print(fault)
         sys.exit(1)

@@ -22,15 +22,14 @@ ms() { awk '{ printf "%d\n", $1 * 1000 }' /proc/uptime; }
 note() { echo "$(ms) $*" >> "$m/events"; }
 note "up; launch script ${script##*/}; SDL $(readlink /usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0)"
 
-sdl_files="/usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0 /usr/lib/arm-linux-gnueabihf/libSDL2-2.0.so.0"
 # The current SDL over the firmware's, or the firmware's again.
 use_sdl() {   # firmware|current
-    for f in $sdl_files; do
-        umount "$(readlink -f "$f")" 2>/dev/null
+    for arch in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf; do
+        file=$(readlink -f "/usr/lib/${arch#*:}/libSDL2-2.0.so.0")
+        umount "$file" 2>/dev/null
+        [ "$1" = current ] || continue
+        mount --bind "$m/sdl/${arch%%:*}/libSDL2-2.0.so.0" "$file" || return 1
     done
-    [ "$1" = current ] || return 0
-    mount --bind "$m/sdl/arm64/libSDL2-2.0.so.0" "$(readlink -f /usr/lib/aarch64-linux-gnu/libSDL2-2.0.so.0)" &&
-        mount --bind "$m/sdl/armhf/libSDL2-2.0.so.0" "$(readlink -f /usr/lib/arm-linux-gnueabihf/libSDL2-2.0.so.0)"
 }
 
 # /dev/dri with only the GPU whose preferred mode is WxH (its card and

@@ -122,9 +122,15 @@ event() { grep -m1 -- "$1" "$roms/.machine/events" 2>/dev/null; }
 event_ms() { event "$1" | cut -d' ' -f1; }
 
 # Waits until the screen shows one of the pictures at SCALE, centred, or
-# PART of them: sets seen, and saves the screen as $scratch/seen.ppm.
-wait_for_screen() {   # scale part|'' picture...
-    local scale=$1 part=$2 deadline
+# PART of them, or (PART "drawn") anything in their place: sets seen, and
+# saves the screen as $scratch/seen.ppm.
+wait_for_screen() {   # scale part|drawn|'' picture...
+    local scale=$1 deadline how=()
+    case "$2" in
+    '') ;;
+    drawn) how=(--drawn "$screen") ;;
+    *) how=(--part "$2") ;;
+    esac
     shift 2
     # Emulated llvmpipe draws slowly: minutes on a busy machine, and a
     # start now and then runs at a quarter of its pace (its sound
@@ -133,52 +139,13 @@ wait_for_screen() {   # scale part|'' picture...
     echo "no screen" > "$scratch/fault"
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
         [ -z "$(event "exited $name ")" ]; do
-        if grab && python3 "$top/tests/port/match-screen.py" ${part:+--part "$part"} "$scratch/screen.ppm" \
+        if grab && python3 "$top/tests/port/match-screen.py" "${how[@]}" "$scratch/screen.ppm" \
             "$scale" "$@" > "$scratch/fault"; then
             seen=1
             cp "$scratch/screen.ppm" "$scratch/seen.ppm"
             return
         fi
         # Each look takes processor time from the emulated machine.
-        sleep 2
-    done
-}
-
-# Waits until the game has drawn: something in its rectangle at SCALE,
-# centred, and black all round it (no console left). Sets seen as
-# wait_for_screen does.
-wait_for_drawn() {   # width height scale
-    local deadline=$(( $(now_ms) + ${VELO_MACHINE_SCREEN_SECONDS:-1800} * 1000 ))
-    seen=
-    while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$qemu_pid" 2>/dev/null &&
-        [ -z "$(event "exited $name ")" ]; do
-        if grab && python3 - "$scratch/screen.ppm" "$@" <<'PY'
-import sys
-path, w, h, scale = sys.argv[1], *map(int, sys.argv[2:])
-data = open(path, "rb").read()
-fields = data.split(maxsplit=4)
-if fields[:4] != [b"P6", str(w).encode(), str(h).encode(), b"255"]:
-    sys.exit(1)
-pixels = data[len(data) - 3 * w * h:]
-gw, gh = 320 * scale, 240 * scale
-x0, y0 = (w - gw) // 2, (h - gh) // 2
-inside = 0
-for y in range(h):
-    row = pixels[3 * w * y:3 * w * (y + 1)]
-    if y0 <= y < y0 + gh:
-        if any(row[:3 * x0]) or any(row[3 * (x0 + gw):]):
-            sys.exit(1)
-        part = row[3 * x0:3 * (x0 + gw)]
-        inside += len(part) - part.count(0)
-    elif any(row):
-        sys.exit(1)
-sys.exit(0 if inside > 100 else 1)
-PY
-        then
-            seen=1
-            cp "$scratch/screen.ppm" "$scratch/seen.ppm"
-            return
-        fi
         sleep 2
     done
 }
@@ -215,29 +182,22 @@ check_start() {   # kind name
         return
     fi
     started=$(now_ms)
+    local what="the title" how='' suffix=''
     case "$kind" in
     hold | guide)
         # The way out is watched in every screen: these press it as soon
         # as the game has drawn its first, and spare the machine the long
         # walk to the title.
-        wait_for_drawn "$w" "$h" "$scale"
-        if [ -n "$seen" ]; then
-            echo "$label: the game drew its first screen at ${scale}x from ($left,$up), $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
-            keep_shot "$scratch/seen.ppm" "-first"
-        else
-            fail "$label: the game drew nothing at ${scale}x from ($left,$up) in time"
-            keep_shot "$scratch/screen.ppm" "-wrong"
-        fi ;;
-    *)
-        wait_for_screen "$scale" "" "$scratch/ref/"*.ppm
-        if [ -n "$seen" ]; then
-            echo "$label: the title at ${scale}x from ($left,$up), as velo-replay draws it, $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
-            keep_shot "$scratch/seen.ppm" ""
-        else
-            fail "$label: no screen showed the title at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
-            keep_shot "$scratch/screen.ppm" "-wrong"
-        fi ;;
+        what="the game's first screen" how=drawn suffix=-first ;;
     esac
+    wait_for_screen "$scale" "$how" "$scratch/ref/"*.ppm
+    if [ -n "$seen" ]; then
+        echo "$label: $what at ${scale}x from ($left,$up)$([ -z "$how" ] && echo ", as velo-replay draws it"), $(( ($(now_ms) - started) / 1000 )) s after the launch script started"
+        keep_shot "$scratch/seen.ppm" "$suffix"
+    else
+        fail "$label: no screen showed $what at ${scale}x from ($left,$up) in time: $(cat "$scratch/fault")"
+        keep_shot "$scratch/screen.ppm" "$suffix-wrong"
+    fi
     case "$kind" in
     pad)
         if [ -n "$seen" ]; then
