@@ -24,11 +24,12 @@ note "up; launch script ${script##*/}; SDL $(readlink /usr/lib/aarch64-linux-gnu
 
 # The current SDL over the firmware's, or the firmware's again.
 use_sdl() {   # firmware|current
-    for arch in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf; do
-        file=$(readlink -f "/usr/lib/${arch#*:}/libSDL2-2.0.so.0")
-        umount "$file" 2>/dev/null
+    # Names of their own: this shell has no local variables.
+    for sdl_pair in arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf; do
+        sdl_file=$(readlink -f "/usr/lib/${sdl_pair#*:}/libSDL2-2.0.so.0")
+        umount "$sdl_file" 2>/dev/null
         [ "$1" = current ] || continue
-        mount --bind "$m/sdl/${arch%%:*}/libSDL2-2.0.so.0" "$file" || return 1
+        mount --bind "$m/sdl/${sdl_pair%%:*}/libSDL2-2.0.so.0" "$sdl_file" || return 1
     done
 }
 
