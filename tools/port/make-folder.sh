@@ -35,7 +35,7 @@ for arch in arm64 armhf; do
     echo "Building the game for $arch"
     in_root env VELO_PORT_TRIPLET="$t" cmake -S /velo/game-src -B "/velo/build-$arch" \
         -DCMAKE_TOOLCHAIN_FILE=/velo/game-src/cmake/port.cmake -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF -DVELO_WERROR=ON -DVELO_FULL_SCREEN=ON >"$top/build-port/cmake-$arch.log" ||
+        -DBUILD_TESTING=OFF -DVELO_WERROR=ON -DVELO_PORT=ON >"$top/build-port/cmake-$arch.log" ||
         { cat "$top/build-port/cmake-$arch.log"; exit 1; }
     in_root env VELO_PORT_TRIPLET="$t" cmake --build "/velo/build-$arch" --target velo velo-packs -j2 |
         grep -v '^\[' || true

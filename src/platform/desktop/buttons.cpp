@@ -50,7 +50,7 @@ void read_exit_buttons(uint8_t buttons[BTN_COUNT])
     read_pads(buttons, true);
 }
 
-#ifndef VELO_FULL_SCREEN
+#ifndef VELO_PORT
 // Only the port has a way out of its own (port_exit.cpp).
 void watch_target_exit() {}
 #endif

@@ -15,7 +15,7 @@ void toggle_full_screen();
 
 // The port starts on the whole screen, the picture at the largest
 // whole-number scale, centred on black; the desktop opens a window.
-#ifdef VELO_FULL_SCREEN
+#ifdef VELO_PORT
 constexpr bool START_FULL_SCREEN = true;
 #else
 constexpr bool START_FULL_SCREEN = false;
