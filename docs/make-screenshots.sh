@@ -17,10 +17,10 @@ shoot() {  # name, when to shoot (frame number or end), script text
 # The title, waiting for START with the caption swaying.
 shoot title end "20 -"
 # Level 1 in play: holes dug, gold taken, guards on their rows.
-shoot level-1 84 "$(cat tests/replays/clear_level_1.txt)"
+shoot level-1 84 "$(cat tests/pinned/clear_level_1.txt)"
 # Level 2's first frame, after the clear.
-shoot level-2 100 "$(cat tests/replays/clear_level_1.txt)
+shoot level-2 100 "$(cat tests/pinned/clear_level_1.txt)
 2 -"
 # Game over, waiting for START, A or B.
-shoot game-over end "$(sed '/give up at 0/q' tests/replays/lose_all_lives.txt)
+shoot game-over end "$(sed '/give up at 0/q' tests/pinned/lose_all_lives.txt)
 3 -"

@@ -26,7 +26,7 @@ work="$root/build-cross/sameness-$arch"
 rm -rf "$work"
 mkdir -p "$work/scripts" "$work/native" "$work/$arch"
 
-cp "$root"/tests/replays/*.txt "$root"/bench/*.txt "$work/scripts/"
+cp "$root"/tests/pinned/*.txt "$root"/bench/*.txt "$work/scripts/"
 for seed in 1 2 3; do
     "$root/tools/random-play-script.sh" "$seed" 6000 > "$work/scripts/random_$seed.txt"
 done

@@ -28,7 +28,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 rm -rf "$work/scripts" "$work/old" "$work/new"
 mkdir -p "$work/scripts" "$work/old" "$work/new"
-cp "$root"/tests/replays/*.txt "$work/scripts/"
+cp "$root"/tests/pinned/*.txt "$work/scripts/"
 for seed in "${seeds[@]}"; do
     "$root/tools/random-play-script.sh" "$seed" "$polls" > "$work/scripts/random_$seed.txt"
 done

@@ -7,7 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -eq 2 ] || { echo "usage: $0 SEED POLLS" >&2; exit 2; }
-awk -v seed="$1" -v polls="$2" -v cleared="$root/tests/replays/clear_level_1.txt" '
+awk -v seed="$1" -v polls="$2" -v cleared="$root/tests/pinned/clear_level_1.txt" '
 function below(n) { state = (state * 48271) % 2147483647; return state % n }
 /^#/ || NF == 0 { next }
 {

@@ -10,7 +10,7 @@
 # package is installed already, which it leaves alone.
 set -euo pipefail
 src=$1 work=$2 build_replay=$3
-script=$src/tests/replays/clear_level_1.txt
+script=$src/tests/pinned/clear_level_1.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 skip() { echo "install test skipped: $*"; exit 77; }

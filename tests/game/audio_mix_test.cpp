@@ -318,7 +318,7 @@ void expect_clear_matches(const MixRun& run)
 
 TEST(game_audio_mix, at_volume_20_no_effect_is_more_than_10_db_over_the_music)
 {
-    const MixRun clear = run_with_disk_audio(read_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt"));
+    const MixRun clear = run_with_disk_audio(read_file(VELO_SOURCE_DIR "/tests/pinned/clear_level_1.txt"));
     const MixRun both = run_with_disk_audio(BOTH_EFFECTS_AT_ONCE);
     for (const MixRun* run : {&clear, &both}) {
         expect_effects_found_as_traced(*run);
@@ -335,7 +335,7 @@ TEST(game_audio_mix, at_volume_20_no_effect_is_more_than_10_db_over_the_music)
 TEST(game_audio_mix, at_volume_120_music_and_every_effect_at_once_stay_below_full_scale)
 {
     const MixRun clear = run_with_disk_audio(
-        with_volume_up(read_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt")));
+        with_volume_up(read_file(VELO_SOURCE_DIR "/tests/pinned/clear_level_1.txt")));
     // Standing still on the start ledge while the volume rises.
     const MixRun both = run_with_disk_audio("START\n25 VOLUP\n" + BOTH_EFFECTS_AT_ONCE.substr(6));
     for (const MixRun* run : {&clear, &both}) {

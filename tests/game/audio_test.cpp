@@ -42,7 +42,7 @@ TEST(game_audio, volume_is_given_to_the_mixer_every_frame_the_button_is_held)
 
 TEST(game_audio, volume_stops_at_120_and_0_and_silences_effects_at_0)
 {
-    ReplayRun run = run_replay(read_file(VELO_SOURCE_DIR "/tests/replays/volume_and_silence.txt"));
+    ReplayRun run = run_replay(read_file(VELO_SOURCE_DIR "/tests/pinned/volume_and_silence.txt"));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
     int loudest = 0, quietest = 1000;
     for (const json& f : records(run, "frame")) {

@@ -9,7 +9,7 @@ using nlohmann::json;
 
 static std::string replay_script(const std::string& name)
 {
-    return read_file(VELO_SOURCE_DIR "/tests/replays/" + name);
+    return read_file(VELO_SOURCE_DIR "/tests/pinned/" + name);
 }
 
 static int gold_cells(const json& frame)

@@ -96,7 +96,7 @@ std::string make_script(uint32_t seed, uint64_t polls)
     auto below = [&](int n) { return int(rng() % uint32_t(n)); };
     std::string script = "# long play seed " + std::to_string(seed) + "\n";
     if (seed % 2) {
-        std::string cleared = read_file(VELO_SOURCE_DIR "/tests/replays/clear_level_1.txt");
+        std::string cleared = read_file(VELO_SOURCE_DIR "/tests/pinned/clear_level_1.txt");
         if (!cleared.empty())
             script += cleared + "\n";
     }

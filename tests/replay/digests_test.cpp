@@ -1,4 +1,4 @@
-// Every script under tests/replays/ against the SHA-256 of its whole trace,
+// Every script under tests/pinned/ against the SHA-256 of its whole trace,
 // pinned beside it as NAME.sha256: a change in any record of any frame
 // fails here, even where no other test looks. The pin also holds a digest
 // per stretch of frames, so a failure names the first stretch that differs.
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path REPLAYS = fs::path(VELO_SOURCE_DIR) / "tests" / "replays";
+const fs::path REPLAYS = fs::path(VELO_SOURCE_DIR) / "tests" / "pinned";
 
 std::vector<std::string> replay_names()
 {
@@ -40,7 +40,7 @@ std::string sha256_of(const std::string& bytes)
     return run.out.substr(0, run.out.find(' '));
 }
 
-// As tests/replays/pin-replays.sh cuts them: stretch k holds frames 100k+1 to
+// As tests/pinned/pin-replays.sh cuts them: stretch k holds frames 100k+1 to
 // 100k+100 with the records that come before each of them; what follows
 // the last frame goes with the stretch after it.
 constexpr int FRAMES_PER_STRETCH = 100;
@@ -121,7 +121,7 @@ TEST_P(replay_digests, trace_matches_the_digest_pinned_beside_the_script)
 {
     const fs::path script = REPLAYS / (GetParam() + ".txt");
     const fs::path pin = REPLAYS / (GetParam() + ".sha256");
-    ASSERT_TRUE(fs::exists(pin)) << pin << " is missing: tests/replays/pin-replays.sh writes it";
+    ASSERT_TRUE(fs::exists(pin)) << pin << " is missing: tests/pinned/pin-replays.sh writes it";
     ReplayRun run = run_replay(read_file(script.string()));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
     ASSERT_FALSE(records(run, "end").empty()) << "the run must reach the end of its script";
@@ -129,14 +129,14 @@ TEST_P(replay_digests, trace_matches_the_digest_pinned_beside_the_script)
     const std::string trace = read_file(run.trace_path);
     if (sha256_of(trace) == pinned.whole)
         return;
-    const std::string relative = "tests/replays/" + script.filename().string();
+    const std::string relative = "tests/pinned/" + script.filename().string();
     ADD_FAILURE() << "the trace of " << relative << " has changed: "
                   << first_difference(trace, pinned, relative)
                   << ". If the change of play is meant, pin the new traces: "
                   << "cmake --build build-test --target pin-replays";
 }
 
-// The test and tests/replays/pin-replays.sh must cut a trace alike, or a failure
+// The test and tests/pinned/pin-replays.sh must cut a trace alike, or a failure
 // would name the wrong stretch.
 TEST(replay_digests_files, stretches_hold_a_hundred_frames_with_what_leads_up_to_them)
 {
@@ -171,6 +171,6 @@ TEST(replay_digests_files, every_pinned_digest_has_its_script)
             EXPECT_TRUE(fs::exists(script.replace_extension(".txt"))) << e.path() << " pins no script";
             const Pin pin = read_pin(read_file(e.path().string()));
             EXPECT_EQ(pin.whole.size(), 64u) << e.path() << ": its first line is the whole trace's digest";
-            EXPECT_FALSE(pin.stretches.empty()) << e.path() << " pins no stretches: tests/replays/pin-replays.sh writes them";
+            EXPECT_FALSE(pin.stretches.empty()) << e.path() << " pins no stretches: tests/pinned/pin-replays.sh writes them";
         }
 }

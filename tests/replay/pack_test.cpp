@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path REPLAYS = fs::path(VELO_SOURCE_DIR) / "tests" / "replays";
+const fs::path REPLAYS = fs::path(VELO_SOURCE_DIR) / "tests" / "pinned";
 const std::string VELO_PACK = VELO_SOURCE_DIR "/packs/velo.pack";
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }

@@ -159,7 +159,7 @@ make_reference_pictures() {   # velo-replay dir
     local replay dir=$2
     replay=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
     printf '20 -\n' >"$dir/title.txt"
-    sed '/give up at 0/q' "$root/tests/replays/lose_all_lives.txt" >"$dir/over.txt"
+    sed '/give up at 0/q' "$root/tests/pinned/lose_all_lives.txt" >"$dir/over.txt"
     printf '3 -\n' >>"$dir/over.txt"
     (cd "$root" && SDL_AUDIODRIVER=dummy "$replay" --no-trace --shot "end:$dir/title.bmp" "$dir/title.txt" &&
         SDL_AUDIODRIVER=dummy "$replay" --no-trace --shot "end:$dir/over.bmp" "$dir/over.txt") || return 1

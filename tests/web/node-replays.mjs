@@ -24,7 +24,7 @@ const RANDOM_SEEDS = [1, 2, 3, 4, 5, 6];
 const RANDOM_POLLS = 4000;
 
 const scripts = [];
-for (const folder of ['tests/replays', 'bench'])
+for (const folder of ['tests/pinned', 'bench'])
   for (const name of fs.readdirSync(path.join(source, folder)).sort())
     if (name.endsWith('.txt')) scripts.push({ name: `${folder}/${name}`, file: path.join(source, folder, name) });
 // The page-made pack's one level ends with its proof.
@@ -109,7 +109,7 @@ function frames(trace) {
 for (const [bits, topDown] of [[24, false], [32, true]]) {
   const folder = reencodeSheets(path.join(scratch, `sheets-${bits}`), bits, topDown);
   scripts.push({ name: `clear_level_1, ${bits}-bit sheets${topDown ? ', top-down' : ''}`,
-    file: path.join(source, 'tests/replays/clear_level_1.txt'), dataDir: folder });
+    file: path.join(source, 'tests/pinned/clear_level_1.txt'), dataDir: folder });
 }
 
 const rows = [];

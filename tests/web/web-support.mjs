@@ -35,7 +35,7 @@ export function randomScript(seed, polls, sourceDir) {
   const next = generator(seed);
   const below = (n) => Math.floor(next() * n);
   let script = `# random play, seed ${seed}\n`;
-  if (seed % 2) script += fs.readFileSync(path.join(sourceDir, 'tests/replays/clear_level_1.txt'), 'utf8') + '\n';
+  if (seed % 2) script += fs.readFileSync(path.join(sourceDir, 'tests/pinned/clear_level_1.txt'), 'utf8') + '\n';
   script += `${1 + below(5)} -\nSTART\n`;
   const total = GESTURES.reduce((sum, g) => sum + g.weight, 0);
   for (let used = 0; used < polls;) {
