@@ -1,6 +1,6 @@
 #include "state/built_in_pack.h"
 
-#include "state/level_maps.h"
+#include "state/levels.h"
 
 Pack built_in_pack()
 {

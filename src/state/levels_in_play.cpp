@@ -1,6 +1,6 @@
 #include "state/levels_in_play.h"
 
-#include "state/level_maps.h"
+#include "state/levels.h"
 #include "state/pack.h"
 
 int levels_in_play(const GameState& s)

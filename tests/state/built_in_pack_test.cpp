@@ -1,7 +1,7 @@
 // The six built-in levels as a pack: the committed packs/velo.pack is what
 // velo-builtin-pack writes, and reads back as the game's own maps.
 #include "state/built_in_pack.h"
-#include "state/level_maps.h"
+#include "state/levels.h"
 #include "state/pack.h"
 
 #include "scratch_files.h"

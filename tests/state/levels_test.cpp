@@ -1,6 +1,6 @@
 // The six built-in levels as data: each map's size, codes and starts, and
 // the frame every map shares.
-#include "state/level_maps.h"
+#include "state/levels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // load_level_map in both set-up modes, from the built-in level table.
 #include "game/levels.h"
-#include "state/level_maps.h"
+#include "state/levels.h"
 
 #include "test_surfaces.h"
 

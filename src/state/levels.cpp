@@ -1,4 +1,4 @@
-#include "state/level_maps.h"
+#include "state/levels.h"
 
 // One row per line, row 0 first: '.' empty, 1 brick, 3 ladder, 4 rope,
 // 5 gold, 6 stone, 7 player start, 8 guard start.
