@@ -6,7 +6,7 @@
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "rules/holes.h"
-#include "state/levels_in_play.h"
+#include "state/levels.h"
 
 static void show_banner(const PictureRegion& banner)
 {

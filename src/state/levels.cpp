@@ -202,3 +202,34 @@ uint8_t level_tile(int level, int col, int row)
     char c = level_table[level][row][col];
     return c == '.' ? TILE_EMPTY : uint8_t(c - '0');
 }
+
+int levels_in_play(const GameState& s)
+{
+    return s.pack ? int(s.pack->levels.size()) : LEVEL_COUNT;
+}
+
+uint8_t tile_in_play(const GameState& s, int col, int row)
+{
+    if (!s.pack)
+        return level_tile(s.level_index, col, row);
+    // A pack's cells were checked when it was read: '.' or a digit.
+    const char c = s.pack->levels[s.level_index].rows[row][col];
+    return c == '.' ? TILE_EMPTY : uint8_t(c - '0');
+}
+
+Pack built_in_pack()
+{
+    Pack pack;
+    pack.title = "velo";
+    pack.author = "The velo developers";
+    pack.licence = "Zlib";
+    pack.levels.resize(LEVEL_COUNT);
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        PackLevel& out = pack.levels[level];
+        // The game names its levels only by their figure.
+        out.name = "Level " + std::to_string(level + 1);
+        for (int row = 0; row < MAP_ROWS; ++row)
+            out.rows[row] = level_table[level][row];
+    }
+    return pack;
+}

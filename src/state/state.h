@@ -67,7 +67,7 @@ struct GameState {
     int32_t lives = 0;
     int32_t music_volume = 0;
     Guard guards[GUARD_COUNT];
-    // The levels played: the six built-in ones, or a pack's (state/levels_in_play.h).
+    // The levels played: the six built-in ones, or a pack's (state/levels.h).
     const Pack* pack = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // load_level_map in both set-up modes, from the built-in level table.
-#include "game/levels.h"
+#include "game/level_screen.h"
 #include "state/levels.h"
 
 #include "test_surfaces.h"
@@ -47,7 +47,7 @@ void leave_leftovers(GameState& s)
 
 } // namespace
 
-TEST(game_levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
+TEST(game_level_screen, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
 {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         SCOPED_TRACE("level_index " + std::to_string(level));
@@ -96,7 +96,7 @@ TEST(game_levels, loading_takes_the_starts_out_and_draws_every_cell_as_it_stood)
     }
 }
 
-TEST(game_levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
+TEST(game_level_screen, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
 {
     NumberedTiles drawn;
     GameState s;
@@ -111,7 +111,7 @@ TEST(game_levels, level_4s_last_guard_start_wins_and_the_third_is_only_drawn)
     EXPECT_EQ(drawn.cell_drawn_at(13, 15), TILE_GUARD_START);
 }
 
-TEST(game_levels, retry_only_redraws_the_map_as_the_last_attempt_left_it)
+TEST(game_level_screen, retry_only_redraws_the_map_as_the_last_attempt_left_it)
 {
     NumberedTiles drawn;
     GameState s;

@@ -4,7 +4,7 @@
 // a pack it was not made on; a bad pack runs nothing.
 #include "replay_support.h"
 
-#include "state/built_in_pack.h"
+#include "state/levels.h"
 #include "state/pack.h"
 #include "state/sha256.h"
 

@@ -1,12 +1,18 @@
 // The six built-in levels as data: each map's size, codes and starts, and
-// the frame every map shares.
+// the frame every map shares; and the six as a pack: the committed
+// packs/velo.pack is what velo-builtin-pack writes, and reads back as the
+// game's own maps.
 #include "state/levels.h"
+#include "state/pack.h"
+
+#include "scratch_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
-TEST(state_level_maps, every_map_is_30_rows_of_30_known_codes_with_one_player_and_three_guards)
+TEST(state_levels, every_map_is_30_rows_of_30_known_codes_with_one_player_and_three_guards)
 {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         int players = 0, guards = 0;
@@ -26,7 +32,7 @@ TEST(state_level_maps, every_map_is_30_rows_of_30_known_codes_with_one_player_an
     }
 }
 
-TEST(state_level_maps, all_maps_share_the_frame)
+TEST(state_levels, all_maps_share_the_frame)
 {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         for (int row = 24; row < MAP_ROWS; ++row)
@@ -37,4 +43,23 @@ TEST(state_level_maps, all_maps_share_the_frame)
                 EXPECT_EQ(level_tile(level, col, row), TILE_STONE)
                     << "level " << level << " (" << col << ", " << row << ")";
     }
+}
+
+TEST(state_levels, the_committed_pack_is_what_the_tool_writes)
+{
+    const std::string committed = read_file(VELO_SOURCE_DIR "/packs/velo.pack");
+    EXPECT_EQ(committed, write_pack(built_in_pack()))
+        << "write it again: build-test/velo-builtin-pack packs/velo.pack";
+}
+
+TEST(state_levels, the_committed_pack_reads_as_the_six_built_in_maps)
+{
+    Pack pack;
+    std::string error;
+    ASSERT_TRUE(read_pack_file(VELO_SOURCE_DIR "/packs/velo.pack", pack, error)) << error;
+    ASSERT_EQ(pack.levels.size(), size_t(LEVEL_COUNT));
+    for (int level = 0; level < LEVEL_COUNT; ++level)
+        for (int row = 0; row < MAP_ROWS; ++row)
+            EXPECT_EQ(pack.levels[level].rows[row], level_table[level][row])
+                << "level " << level + 1 << " row " << row;
 }

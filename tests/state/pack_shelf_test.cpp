@@ -1,6 +1,6 @@
 // The packs velo-packs finds: the folders it looks in, the files it takes
 // from them, bounded, and what of a pack's text its screen can show.
-#include "state/built_in_pack.h"
+#include "state/levels.h"
 #include "state/pack_shelf.h"
 
 #include "scratch_files.h"

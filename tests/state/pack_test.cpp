@@ -1,6 +1,6 @@
 // The pack reader and writer: good packs read and write back the same
 // bytes; every bad pack is refused with one line naming its place.
-#include "state/built_in_pack.h"
+#include "state/levels.h"
 #include "state/pack.h"
 #include "state/sha256.h"
 

@@ -1,7 +1,7 @@
 // velo-builtin-pack: writes the six built-in levels as a pack, to FILE or to
 // standard output. packs/velo.pack is its output, kept in the repository:
 //   build-test/velo-builtin-pack packs/velo.pack
-#include "state/built_in_pack.h"
+#include "state/levels.h"
 
 #include <cstdio>
 #include <string>
