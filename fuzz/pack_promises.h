@@ -3,7 +3,7 @@
 #pragma once
 
 #include "state/pack.h"
-#include "state/pack_shelf.h"
+#include "files/pack_shelf.h"
 
 #include <cstdlib>
 #include <string>

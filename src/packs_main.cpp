@@ -6,7 +6,7 @@
 #include "platform/quit.h"
 #include "platform/startup.h"
 #include "state/pack.h"
-#include "state/pack_shelf.h"
+#include "files/pack_shelf.h"
 
 #include <cstdio>
 #include <cstdlib>

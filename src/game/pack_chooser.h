@@ -2,7 +2,7 @@
 // in the game's font, chosen with the pad or the keys.
 #pragma once
 
-#include "state/pack_shelf.h"
+#include "files/pack_shelf.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/edges.h"
-#include "state/pack_shelf.h"
+#include "files/pack_shelf.h"
 
 #include <string>
 #include <vector>

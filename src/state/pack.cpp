@@ -1,5 +1,5 @@
 // Sizes of large files, and plain 32-bit builds on 64-bit file systems: see
-// pack_shelf.cpp.
+// files/pack_shelf.cpp.
 #define _FILE_OFFSET_BITS 64
 
 #include "state/pack.h"

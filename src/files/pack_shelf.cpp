@@ -4,7 +4,7 @@
 // empty.
 #define _FILE_OFFSET_BITS 64
 
-#include "state/pack_shelf.h"
+#include "files/pack_shelf.h"
 
 #include "state/pack.h"
 

@@ -1,7 +1,7 @@
 // The packs velo-packs finds: the folders it looks in, the files it takes
 // from them, bounded, and what of a pack's text its screen can show.
 #include "state/levels.h"
-#include "state/pack_shelf.h"
+#include "files/pack_shelf.h"
 
 #include "scratch_files.h"
 
