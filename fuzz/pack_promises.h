@@ -3,7 +3,7 @@
 #pragma once
 
 #include "state/pack.h"
-#include "files/pack_shelf.h"
+#include "game/screen_text.h"
 
 #include <cstdlib>
 #include <string>

@@ -6,6 +6,7 @@
 #include "platform/quit.h"
 #include "platform/startup.h"
 #include "state/pack.h"
+#include "files/pack_file.h"
 #include "files/pack_shelf.h"
 
 #include <cstdio>

@@ -35,8 +35,3 @@ std::vector<std::string> pack_folders(const char* xdg_data_home, const char* hom
 // was left out is one line each in notes.
 std::vector<ShelfEntry> find_packs(const std::vector<std::string>& folders,
                                    std::vector<std::string>& notes);
-
-// Text from a pack for the game's font: printable ASCII kept, anything
-// else (a UTF-8 character counts once) shown as '?', at most max_chars,
-// the last of them '~' when cut.
-std::string screen_text(const std::string& text, size_t max_chars);

@@ -1,5 +1,6 @@
 #include "game/pack_chooser.h"
 
+#include "game/screen_text.h"
 #include "platform/button_poll.h"
 #include "platform/edges.h"
 #include "platform/sheets.h"

@@ -1,5 +1,6 @@
 #include "game/program.h"
 
+#include "files/pack_file.h"
 #include "game/frame_loop.h"
 #include "game/pack_chooser.h"
 #include "state/pack.h"

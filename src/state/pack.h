@@ -1,6 +1,7 @@
 // Level packs: levels of one's own in one plain-text file (docs/pack-format.md).
 // A pack comes from a player, so it is read strictly and bounded; this
-// floor only reads and writes the text, it never opens what a pack names.
+// floor only reads and writes the text (files/pack_file.h opens the file),
+// and never opens what a pack names.
 #pragma once
 
 #include "state/state.h"
@@ -43,8 +44,5 @@ struct Pack {
 // one line, "NAME:LINE:COLUMN: what is wrong" (both counted from 1, columns
 // in bytes), and pack holds nothing to play.
 bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error);
-// Reads the pack file at path, never more than PACK_BYTES_MAX + 1 bytes of
-// it; the messages name the file as given.
-bool read_pack_file(const std::string& path, Pack& pack, std::string& error);
 // The pack as its file: the same bytes it was read from.
 std::string write_pack(const Pack& pack);

@@ -1,7 +1,7 @@
-// The packs velo-packs finds: the folders it looks in, the files it takes
-// from them, bounded, and what of a pack's text its screen can show.
-#include "state/levels.h"
+// The packs velo-packs finds: the folders it looks in and the files it
+// takes from them, bounded.
 #include "files/pack_shelf.h"
+#include "state/levels.h"
 
 #include "scratch_files.h"
 
@@ -23,7 +23,7 @@ std::string one_level_pack(const std::string& title)
 
 } // namespace
 
-TEST(state_pack_shelf, the_players_folder_comes_first_then_the_installed_one)
+TEST(files_pack_shelf, the_players_folder_comes_first_then_the_installed_one)
 {
     struct Case {
         const char* xdg;
@@ -45,7 +45,7 @@ TEST(state_pack_shelf, the_players_folder_comes_first_then_the_installed_one)
         EXPECT_EQ(pack_folders(c.xdg, c.home, c.data_dir), c.folders) << (c.xdg ? c.xdg : "(unset)");
 }
 
-TEST(state_pack_shelf, packs_are_listed_by_name_folder_by_folder_and_bad_ones_carry_their_fault)
+TEST(files_pack_shelf, packs_are_listed_by_name_folder_by_folder_and_bad_ones_carry_their_fault)
 {
     ScratchDir mine("shelf_mine"), installed("shelf_installed");
     ASSERT_TRUE(write_file(mine / "b.pack", one_level_pack("Second")));
@@ -88,7 +88,7 @@ TEST(state_pack_shelf, packs_are_listed_by_name_folder_by_folder_and_bad_ones_ca
     EXPECT_EQ(shelf[5].path, installed / "velo.pack");
 }
 
-TEST(state_pack_shelf, no_more_than_the_limit_are_listed_and_the_rest_are_named_in_one_note)
+TEST(files_pack_shelf, no_more_than_the_limit_are_listed_and_the_rest_are_named_in_one_note)
 {
     ScratchDir dir("shelf_many");
     const std::string text = one_level_pack("Many");
@@ -106,34 +106,11 @@ TEST(state_pack_shelf, no_more_than_the_limit_are_listed_and_the_rest_are_named_
     EXPECT_EQ(notes[1], dir.path + ": 105 packs from 000.pack on not listed: only the first 100 are");
 }
 
-TEST(state_pack_shelf, a_folder_that_cannot_be_listed_is_one_note)
+TEST(files_pack_shelf, a_folder_that_cannot_be_listed_is_one_note)
 {
     ScratchDir dir("shelf_file");
     ASSERT_TRUE(write_file(dir / "plain", "x"));
     std::vector<std::string> notes;
     EXPECT_TRUE(find_packs({dir / "plain"}, notes).empty());
     EXPECT_EQ(notes, std::vector<std::string>{dir / "plain" + ": cannot list the packs: Not a directory"});
-}
-
-TEST(state_pack_shelf, screen_text_keeps_printable_ascii_and_shows_a_character_of_anything_else_as_one_mark)
-{
-    struct Case {
-        std::string text;
-        size_t max;
-        std::string shown;
-    };
-    const Case CASES[] = {
-        {"Caves", 10, "Caves"},
-        {"Zo\xC3\xAB", 10, "Zo?"},
-        {"\xE2\x80\x99s", 10, "?s"},
-        {"\xF0\x9F\x98\x80!", 10, "?!"},
-        {"tab\there", 10, "tab?here"},
-        {"0123456789", 10, "0123456789"},
-        {"0123456789A", 10, "012345678~"},
-        {"\xC3\xAB\xC3\xAB\xC3\xAB", 2, "?~"},
-        {"", 5, ""},
-        {"abc", 0, ""},
-    };
-    for (const Case& c : CASES)
-        EXPECT_EQ(screen_text(c.text, c.max), c.shown) << c.text;
 }

@@ -4,6 +4,7 @@
 #include "child_emulator.h"
 #include "child_process.h"
 
+#include "files/pack_file.h"
 #include "state/pack.h"
 #include "state/sha256.h"
 

@@ -2,6 +2,7 @@
 // the frame every map shares; and the six as a pack: the committed
 // packs/velo.pack is what velo-builtin-pack writes, and reads back as the
 // game's own maps.
+#include "files/pack_file.h"
 #include "state/levels.h"
 #include "state/pack.h"
 

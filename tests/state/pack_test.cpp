@@ -1,5 +1,6 @@
 // The pack reader and writer: good packs read and write back the same
 // bytes; every bad pack is refused with one line naming its place.
+#include "files/pack_file.h"
 #include "state/levels.h"
 #include "state/pack.h"
 #include "state/sha256.h"

@@ -4,6 +4,7 @@
 //       1:packs/proofs/level-1.txt 2:packs/proofs/level-2.txt ...
 // The result is read back as a pack before it is written, so a proof that
 // breaks the format's limits is refused here, not by the pack's readers.
+#include "files/pack_file.h"
 #include "state/pack.h"
 
 #include <cstdio>

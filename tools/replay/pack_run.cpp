@@ -1,5 +1,6 @@
 #include "pack_run.h"
 
+#include "files/pack_file.h"
 #include "state/sha256.h"
 
 #include <cstddef>

@@ -1,0 +1,10 @@
+// A pack's file: opened and read bounded, then read strictly as a pack.
+#pragma once
+
+#include "state/pack.h"
+
+#include <string>
+
+// Reads the pack file at path, never more than PACK_BYTES_MAX + 1 bytes of
+// it; the messages name the file as given.
+bool read_pack_file(const std::string& path, Pack& pack, std::string& error);
