@@ -5,7 +5,7 @@
 
 enum SoundEffect { SFX_DIG, SFX_GOLD, SFX_COUNT };
 
-// Opens the mixer as the device needs it; the result is remembered so a
+// Opens the mixer as the sound card needs it; the result is remembered so a
 // machine without sound plays on silently.
 void open_audio();
 // Starts a track from its beginning; a track that cannot be loaded leaves

@@ -1,4 +1,4 @@
-// Start-up, the hand-back to the launcher, and the devices' shutdown.
+// Start-up, the hand-back to the launcher, and the platform's shutdown.
 #pragma once
 
 #include <string>
@@ -9,11 +9,11 @@
 bool start_platform(std::string& failure);
 
 // The start-up failure path: releases what was loaded, closes the audio
-// and hands the device back to the launcher. Returns only when that
+// and hands the handheld back to the launcher. Returns only when that
 // failed, after saying why start-up failed on stderr.
 void fail_startup(const std::string& failure);
 
-// Hands the device back to its launcher; returns only when that fails.
+// Hands the handheld back to its launcher; returns only when that fails.
 void return_to_menu();
 
 // Stops the audio thread, then closes SDL: the only safe order, since the

@@ -42,11 +42,11 @@ constexpr const char* SOUND_SCRIPT =
 
 } // namespace
 
-TEST(platform_devices, without_an_audio_device_the_game_plays_on_silently_and_the_same)
+TEST(platform_missing_sound_or_screen, without_an_audio_device_the_game_plays_on_silently_and_the_same)
 {
-    // The dig sound is missing: only a game whose device opened tries to
-    // load it, so its naming tells whether the device opened.
-    const ScratchDir scratch("velo-devices-data");
+    // The dig sound is missing: only a game whose audio device opened tries to
+    // load it, so its naming tells whether it opened.
+    const ScratchDir scratch("velo-missing-sound-data");
     const fs::path data = scratch.path;
     fs::copy(fs::path(VELO_SOURCE_DIR) / "velodat", data / "velodat", fs::copy_options::recursive);
     fs::remove(data / "velodat" / "dig.wav");
@@ -63,7 +63,7 @@ TEST(platform_devices, without_an_audio_device_the_game_plays_on_silently_and_th
     EXPECT_EQ(silent.err.find("velodat/dig.wav"), std::string::npos) << silent.err;
 }
 
-TEST(platform_devices, without_video_start_up_fails_cleanly_with_or_without_sound)
+TEST(platform_missing_sound_or_screen, without_video_start_up_fails_cleanly_with_or_without_sound)
 {
     for (const EnvList& audio : {EnvList{}, NO_AUDIO_DEVICE}) {
         SCOPED_TRACE(audio.empty() ? "dummy audio" : "no audio device");
@@ -76,7 +76,7 @@ TEST(platform_devices, without_video_start_up_fails_cleanly_with_or_without_soun
 
         if (access(LAUNCHER_PATH, X_OK) == 0)
             continue; // a real launcher would be started
-        const ScratchDir scratch("velo-devices-test");
+        const ScratchDir scratch("velo-missing-screen-test");
         ChildSetup setup;
         setup.dir = scratch.path;
         setup.env = env;
