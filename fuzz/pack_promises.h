@@ -71,13 +71,15 @@ inline std::string broken_pack_promise(const std::string& text)
     if (column < 1 || (column > PACK_LINE_MAX + 1 && text.size() <= PACK_BYTES_MAX))
         return "an error naming column " + std::to_string(column);
     // The fault as data is the line's own place and words.
-    if ("fuzz:" + std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.message != error)
+    const std::string placed = "fuzz:" + std::to_string(fault.line) + ":" +
+                               std::to_string(fault.column) + ": " + fault.message;
+    if (placed != error)
         return "a fault's data other than its line";
     if (fault.level < 0 || fault.level > PACK_LEVELS_MAX)
         return "a fault in level " + std::to_string(fault.level);
     const bool cell = fault.part == PACK_PART_CELL;
-    if (cell != (fault.row >= 0) || cell != (fault.col >= 0) || fault.row >= MAP_ROWS || fault.col >= MAP_COLS ||
-        (cell && fault.level == 0))
+    if (cell != (fault.row >= 0) || cell != (fault.col >= 0) || fault.row >= MAP_ROWS ||
+        fault.col >= MAP_COLS || (cell && fault.level == 0))
         return "a fault at cell " + std::to_string(fault.row) + ", " + std::to_string(fault.col);
     return "";
 }

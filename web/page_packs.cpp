@@ -111,8 +111,8 @@ void json_fault(std::string& out, const std::string& error, const PackFault& fau
 {
     out += "{\"ok\":false,\"error\":";
     json_string(out, error);
-    out += ",\"fault\":{\"level\":" + std::to_string(fault.level) + ",\"line\":" +
-           std::to_string(fault.line) + ",\"column\":" + std::to_string(fault.column) +
+    out += ",\"fault\":{\"level\":" + std::to_string(fault.level) +
+           ",\"line\":" + std::to_string(fault.line) + ",\"column\":" + std::to_string(fault.column) +
            ",\"part\":\"" + part_name(fault.part) + "\",\"row\":" + std::to_string(fault.row) +
            ",\"col\":" + std::to_string(fault.col) + ",\"message\":";
     json_string(out, fault.message);
