@@ -661,6 +661,9 @@ const Module = {
       say(`the tile sheet could not be read: ${error.message}`, true);
     }
     engineReady = true;
+    // No longer than the reader takes (in characters, where it counts bytes:
+    // a longer one is shown as a fault).
+    for (const id of ['pack-title', 'pack-author', 'pack-licence', 'level-name']) $(id).maxLength = limits().field_max;
     buildPalette();
     if (location.hash.startsWith('#pack=')) {
       await openLink(location.hash);

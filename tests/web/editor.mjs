@@ -185,6 +185,10 @@ try {
     `the second start names the first by its column and row: "${second}"`);
   check(await fault() === '' && !(await page.isDisabled('#test-play')), 'undo again: the level can be test-played');
 
+  // The fields hold to the reader's limit, as the page asked it.
+  const fieldsMax = await page.$$eval('input[id^="pack-"], #level-name', (inputs) => inputs.map((input) => input.maxLength));
+  check(JSON.stringify(fieldsMax) === '[80,80,80,80]', `the fields take at most a field's 80 bytes: ${JSON.stringify(fieldsMax)}`);
+
   // A fault in a field is named by the field and marks it.
   const fieldFaults = [['#pack-title', 'My levels ', 'My levels', 'title: space at the end of the title'],
     ['#level-name', '', 'Level 1', "name: empty level's name"]];
