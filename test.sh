@@ -2,7 +2,8 @@
 # The tests. Warnings are errors in every build.
 #   ./test.sh        after a change: the plain build (the `test` preset) and
 #                    its whole suite, real windows included.
-#   ./test.sh --all  everything CI runs: that, then the benchmark in a short
+#   ./test.sh --all  everything CI runs: that, then the code's style
+#                    (tools/check-style.sh), the benchmark in a short
 #                    form (bench/run.sh --short), the web build against the
 #                    plain one, the suite under AddressSanitizer and UBSan
 #                    with char unsigned as on ARM (the `asan` preset), and on
@@ -30,7 +31,7 @@ esac
 lists=(packages-build.txt packages-test.txt packages-assets.txt)
 # All at once: the port's steps run beside the others, and two package
 # installs must not meet.
-[ "$all" = 1 ] && lists+=(packages-web.txt packages-port.txt packages-machine.txt)
+[ "$all" = 1 ] && lists+=(packages-web.txt packages-port.txt packages-machine.txt packages-style.txt)
 bash tools/install-packages.sh "${lists[@]}" || exit 1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
@@ -69,6 +70,7 @@ port_steps() {
 plain=ok
 timed "plain build and suite" run_preset test || plain=failed
 if [ "$all" = 1 ]; then
+    timed "style of the C++ and JavaScript" bash tools/check-style.sh
     # Its figures are printed, never judged: the step fails only when the
     # script itself does.
     if [ -x build-test/velo-replay ]; then

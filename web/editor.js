@@ -1,7 +1,8 @@
 // The level editor: paints a pack's levels, test-plays them in the game's
 // own engine (velo.js), keeps a clearing run as the level's proof, and
-// saves or shares the pack. Every pack is read by the game's reader in
-// velo.js (through engine.js); nothing here reads a pack's text. Kept out of the global scope,
+// saves or shares the pack. Every pack is written and read by the game's
+// writer and reader in velo.js (through engine.js), with their limits;
+// nothing here writes or reads a pack's text. Kept out of the global scope,
 // which velo.js shares, but for Module.
 'use strict';
 (() => {
@@ -10,9 +11,6 @@ const COLS = 30, ROWS = 30, CELL = 8, SCALE = 2;
 // Over this many characters a link may arrive cut short: 8,000 is the
 // least that common browsers, servers and chat programs carry whole.
 const LINK_CHARS_MAX = 8000;
-// A pack file's limit (docs/pack-format.md); nothing longer is read.
-const PACK_BYTES_MAX = 2 * 1024 * 1024;
-const PROOF_LINES_MAX = 20000;
 
 // The cells of a map, with their character, tile-sheet cell and keys.
 const TILES = [
@@ -54,7 +52,7 @@ function newPack() {
 
 let pack = newPack();
 let undoStack = [], redoStack = [];
-// Faults of each level, from the game's reader: {line, col, message, where}.
+// Faults of each level, from the game's reader: {where, col, row, message}.
 let faults = [];
 
 const snapshot = () => JSON.stringify(pack);
@@ -89,38 +87,43 @@ const proofState = (l) => (!l.proof.length ? 'unproven' : l.proofFails ? 'failin
   : l.provenRows === l.rows.join('\n') ? 'proven' : 'stale');
 const PROOF_MARKS = { proven: 'proven', unproven: 'unproven', stale: 'proof out of date', failing: 'proof fails' };
 
-// ---- The game's reader, in velo.js (engine.js) ------------------------------
+// ---- The game's writer and reader, in velo.js (engine.js) ------------------
 
 let engineReady = false;
 
-// The pack's text in the file format; `proofs` leaves out proofs no longer
-// current, which would not clear their level.
-function packText(p, levels, proofs) {
-  let text = `velo-pack 1\ntitle: ${p.title}\nauthor: ${p.author}\nlicence: ${p.licence}\nlevels: ${levels.length}\n`;
-  for (const l of levels) {
-    text += `\nlevel: ${l.name}\n${l.rows.join('\n')}\n`;
-    if (proofs && proofState(l) === 'proven') text += `proof: ${l.proof.length}\n${l.proof.join('\n')}\n`;
-  }
-  return text;
+// The reader's limits: how many levels, bytes, proof lines.
+const limits = () => VeloEngine.limits();
+
+// The pack with these of its levels, as the game's writer takes it;
+// `proofs` leaves out proofs no longer current, which would not clear
+// their level.
+function packData(levels, proofs) {
+  return {
+    title: pack.title, author: pack.author, licence: pack.licence,
+    levels: levels.map((l) => ({ name: l.name, rows: l.rows, proof: proofs && proofState(l) === 'proven' ? l.proof : [] })),
+  };
 }
+
+// The pack's file from the game's writer, read back by its reader:
+// {ok, text} or {ok: false, error, fault}.
+const writePack = (levels, proofs, name) => VeloEngine.writePack(packData(levels, proofs), name);
 
 const encode = (text) => new TextEncoder().encode(text);
 
 const readPack = (bytes, name) => VeloEngine.readPack(bytes, name);
 
-// Where a reader's fault lies in a pack of one level: its field, its name,
-// a cell of its map, or the level as a whole.
-function placeFault(error) {
-  const m = /^[^:]*:(\d+):(\d+): (.*)$/.exec(error);
-  if (!m) return { where: 'level', message: error };
-  const line = Number(m[1]), col = Number(m[2]);
-  // A second start names the first by its line; here that is a cell.
-  const message = m[3].replace(/at line (\d+), column (\d+)/, (whole, l, c) =>
-    (l >= 8 && l < 8 + ROWS ? `at column ${c}, row ${l - 7}` : whole));
-  if (line >= 2 && line <= 4) return { where: ['title', 'author', 'licence'][line - 2], message };
-  if (line >= 8 && line < 8 + ROWS) return { where: 'cell', col: Math.min(col, COLS) - 1, row: line - 8, message };
-  if (line === 7 && !/^level \d+ /.test(message)) return { where: 'name', message };
-  return { where: 'level', message };
+// The parts of a level the editor shows a fault in; any other is the
+// level's as a whole.
+const FAULT_PLACES = ['title', 'author', 'licence', 'name', 'cell'];
+
+// Where the reader's fault lies in a pack of one level, and its words
+// naming places of the map by column and row.
+function placeFault(answer) {
+  const fault = answer.fault;
+  if (!fault) return { where: 'level', message: answer.error };
+  const where = FAULT_PLACES.includes(fault.part) ? fault.part : 'level';
+  if (where === 'cell') return { where, col: fault.col, row: fault.row, message: fault.message_on_map };
+  return { where, message: fault.message_on_map };
 }
 
 // Painting reads every level again at each cell; unchanged ones are known.
@@ -130,12 +133,12 @@ function checkLevels() {
   if (!engineReady) return;
   if (faultsKnown.size > 1000) faultsKnown.clear();
   faults = pack.levels.map((l) => {
-    const text = packText(pack, [l], false);
-    if (!faultsKnown.has(text)) {
-      const answer = readPack(encode(text), 'level');
-      faultsKnown.set(text, answer.ok ? null : placeFault(answer.error));
+    const key = JSON.stringify(packData([l], false));
+    if (!faultsKnown.has(key)) {
+      const answer = writePack([l], false, 'level');
+      faultsKnown.set(key, answer.ok ? null : placeFault(answer));
     }
-    return faultsKnown.get(text);
+    return faultsKnown.get(key);
   });
 }
 
@@ -245,7 +248,7 @@ function refresh() {
   $('level-delete').disabled = pack.levels.length < 2;
   $('level-up').disabled = pack.current === 0;
   $('level-down').disabled = pack.current === pack.levels.length - 1;
-  $('level-add').disabled = $('level-duplicate').disabled = pack.levels.length >= 100;
+  $('level-add').disabled = $('level-duplicate').disabled = !engineReady || pack.levels.length >= limits().levels_max;
 }
 
 // ---- Painting -------------------------------------------------------------
@@ -332,7 +335,8 @@ $('level-add').addEventListener('click', () => change(() => {
 }));
 $('level-duplicate').addEventListener('click', () => change(() => {
   const copy = JSON.parse(JSON.stringify(level()));
-  copy.name = copy.name.length <= 73 ? `${copy.name} (copy)` : copy.name;
+  const named = `${copy.name} (copy)`;
+  if (encode(named).length <= limits().field_max) copy.name = named;
   pack.levels.splice(pack.current + 1, 0, copy);
   pack.current++;
 }));
@@ -440,7 +444,12 @@ async function testPlay() {
 async function testPlayNow() {
   const index = pack.current;
   const played = level().rows.join('\n');
-  const status = await play(packText(pack, [level()], false), true, 'editor');
+  const written = writePack([level()], false, 'level');
+  if (!written.ok) {
+    say(written.error, true);
+    return;
+  }
+  const status = await play(written.text, true, 'editor');
   if (status !== 0) {
     say('the game could not start', true);
     return;
@@ -451,14 +460,16 @@ async function testPlayNow() {
     return;
   }
   const lines = VeloEngine.script().trimEnd().split('\n');
-  if (lines.length + 1 > PROOF_LINES_MAX) {
-    say(`cleared, but the run is ${lines.length} lines, over a proof's ${PROOF_LINES_MAX}: no proof kept`, true);
+  const proofLinesMax = limits().proof_lines_max;
+  if (lines.length + 1 > proofLinesMax) {
+    say(`cleared, but the run is ${lines.length} lines, over a proof's ${proofLinesMax}: no proof kept`, true);
     refresh();
     return;
   }
   // Kept only once it replays to the clear, as the programs will play it.
   const proof = ['# cleared in a test play in the page', ...lines];
-  const verdict = await VeloEngine.checkProof(packText(pack, [{ ...level(), proof, provenRows: played, proofFails: false }], true), 0);
+  const withProof = writePack([{ ...level(), proof, provenRows: played, proofFails: false }], true, 'level');
+  const verdict = withProof.ok ? await VeloEngine.checkProof(withProof.text, 0) : { cleared: false, error: withProof.error };
   if (!verdict.cleared) {
     say(`cleared, but its run played again does not clear the level (${verdict.error || verdict.end}): no proof kept`, true);
     refresh();
@@ -480,7 +491,7 @@ $('test-play').addEventListener('click', testPlay);
 function wholePack() {
   const bad = faults.findIndex((f) => f);
   if (bad >= 0) return { error: `level ${bad + 1} ('${pack.levels[bad].name}') has a fault: ${faults[bad].message}` };
-  const answer = readPack(encode(packText(pack, pack.levels, true)), 'pack');
+  const answer = writePack(pack.levels, true, 'pack');
   if (!answer.ok) return { error: answer.error };
   const stale = pack.levels.filter((l) => proofState(l) === 'stale' || proofState(l) === 'failing').length;
   return { text: answer.text, proven: pack.levels.every((l) => proofState(l) === 'proven'), stale };
@@ -534,7 +545,7 @@ $('open-file').addEventListener('change', async (event) => {
   event.target.value = '';
   if (!file) return;
   // Never more than one byte past the limit is read.
-  const bytes = new Uint8Array(await file.slice(0, PACK_BYTES_MAX + 1).arrayBuffer());
+  const bytes = new Uint8Array(await file.slice(0, limits().bytes_max + 1).arrayBuffer());
   const answer = readPack(bytes, file.name);
   if (!answer.ok) return say(answer.error, true);
   const verdicts = await checkProofs(answer.text, answer.levels);
@@ -650,6 +661,9 @@ const Module = {
       say(`the tile sheet could not be read: ${error.message}`, true);
     }
     engineReady = true;
+    // No longer than the reader takes (in characters, where it counts bytes:
+    // a longer one is shown as a fault).
+    for (const id of ['pack-title', 'pack-author', 'pack-licence', 'level-name']) $(id).maxLength = limits().field_max;
     buildPalette();
     if (location.hash.startsWith('#pack=')) {
       await openLink(location.hash);

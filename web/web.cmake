@@ -23,8 +23,9 @@ target_compile_options(velogame PUBLIC -O2)
 
 # The page's own calls (web/page.cpp): the pack reader, runs of the game on
 # a pack, and proofs played as velo-replay --verify plays them (with its
-# script reader), for the editor page beside the game's.
-add_executable(velo src/main.cpp web/page.cpp tools/replay/script.cpp tools/replay/trace.cpp)
+# script reader), for the editor page beside the game's; and the editor's
+# packs through the game's writer, with the reader's limits (page_packs.cpp).
+add_executable(velo src/main.cpp web/page.cpp web/page_packs.cpp tools/replay/script.cpp tools/replay/trace.cpp)
 target_include_directories(velo PRIVATE tools/replay)
 target_link_libraries(velo PRIVATE velogame)
 set_target_properties(velo PROPERTIES
