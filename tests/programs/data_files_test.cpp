@@ -1,7 +1,7 @@
 // Damaged and hand-made data files: each of the nine files in turn (a test
 // each) is missing, empty, cut short, another BMP, random bytes or a
-// directory. The game must start, name what it cannot use, and play exactly as it would
-// with good files: the data never steers play.
+// directory. The game must start, name what it cannot use, and play
+// exactly as it would with good files: the data never steers play.
 #include "platform/sheets.h"
 #include "replay_support.h"
 
