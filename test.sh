@@ -43,6 +43,9 @@ lists=(packages-build.txt packages-test.txt packages-assets.txt)
 bash tools/install-packages.sh "${lists[@]}" || exit 1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
+# Twice as many tests as cores: the window tests wait on the game's own pace
+# for two thirds of their time, and would leave the cores idle.
+test_jobs=$((jobs * 2))
 . tools/timed-steps.sh
 
 run_preset() {   # preset [ctest options...]
@@ -50,7 +53,7 @@ run_preset() {   # preset [ctest options...]
     shift
     cmake --preset "$preset" >/dev/null &&
         cmake --build --preset "$preset" -j"$jobs" || return
-    ctest --preset "$preset" -j"$jobs" "$@" || { note_failed_tests "build-$preset"; return 1; }
+    ctest --preset "$preset" -j"$test_jobs" "$@" || { note_failed_tests "build-$preset"; return 1; }
 }
 
 port_workflow() {
