@@ -45,7 +45,7 @@ foreach(page index.html editor.html editor.css editor.js engine.js pack-link.js)
 endforeach()
 
 # velo-replay for node, reading and writing the real file system.
-file(GLOB VELO_REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
+file(GLOB VELO_REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp src/replay/*.cpp)
 add_executable(velo-replay ${VELO_REPLAY_SOURCES})
 target_include_directories(velo-replay PRIVATE tools/replay)
 target_link_libraries(velo-replay PRIVATE velogame)

@@ -116,3 +116,41 @@ TEST(replay_command_line, record_and_watch_take_their_own_options)
     };
     expect_refused(faults);
 }
+
+// The test helpers print what they are asked for and play nothing.
+TEST(replay_command_line, random_script_and_digests_take_only_their_own)
+{
+    const char* random[] = {"velo-replay", "--data", "d", "--random-script", "4294967295", "6000"};
+    ReplayOptions options;
+    std::string error;
+    ASSERT_TRUE(parse_command_line(int(std::size(random)), random, options, error)) << error;
+    EXPECT_TRUE(options.random_script);
+    EXPECT_EQ(options.random_seed, 4294967295u);
+    EXPECT_EQ(options.random_polls, 6000u);
+    EXPECT_EQ(options.data_dir, "d");
+
+    const char* digests[] = {"velo-replay", "--digests", "-"};
+    ASSERT_TRUE(parse_command_line(int(std::size(digests)), digests, options, error)) << error;
+    EXPECT_EQ(options.digests_trace, "-");
+    EXPECT_FALSE(options.random_script);
+
+    expect_refused({
+        {"--random-script"},
+        {"--random-script", "1"},
+        {"--random-script", "-1", "10"},
+        {"--random-script", "4294967296", "10"},
+        {"--random-script", "1", "0"},
+        {"--random-script", "1", "1000000001"},
+        {"--random-script", "1", "10", "--random-script", "2", "10"},
+        {"--random-script", "1", "10", "a.txt"},
+        {"--random-script", "1", "10", "--trace", "t"},
+        {"--random-script", "1", "10", "--digests", "t"},
+        {"--random-script", "1", "10", "--verify", "p.pack"},
+        {"--digests"},
+        {"--digests", "t", "--digests", "u"},
+        {"--digests", "t", "a.txt"},
+        {"--digests", "t", "--data", "d"},
+        {"--digests", "t", "--shot", "1:a.bmp"},
+        {"--digests", "t", "--record", "r.txt"},
+    });
+}

@@ -4,6 +4,8 @@
 #include "options.h"
 #include "platform/quit.h"
 #include "platform/sheets.h"
+#include "replay/digests.h"
+#include "replay/random_script.h"
 #include "live_edges.h"
 #include "pack_run.h"
 #include "recorder.h"
@@ -32,6 +34,16 @@ static std::string recording_comment()
            ": each line holds its buttons for COUNT polls";
 }
 
+// The test helpers' output, written whole or reported.
+static int print_all(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "velo-replay: cannot write standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 static int command_line_fault(const std::string& message)
 {
     std::fprintf(stderr, "velo-replay: %s\n", message.c_str());
@@ -55,6 +67,23 @@ int main(int argc, char** argv)
     if (options.help) {
         std::printf("%s\n", REPLAY_USAGE);
         return 0;
+    }
+    if (options.random_script) {
+        std::string script;
+        if (!random_script_from(options.data_dir, options.random_seed, options.random_polls, script,
+                                error)) {
+            std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+            return 2;
+        }
+        return print_all(script);
+    }
+    if (!options.digests_trace.empty()) {
+        std::string trace;
+        if (!read_script_text(options.digests_trace, trace, error)) {
+            std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+            return 2;
+        }
+        return print_all(trace_pin(trace));
     }
     if (!options.verify_pack.empty())
         return run_verify(options.verify_pack, options.verify_scripts, options.data_dir);

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "replay/random_script.h"
+
 #include <string>
 
 namespace {
@@ -63,6 +65,60 @@ bool check_verify(const ReplayOptions& options, std::string& error)
     return true;
 }
 
+// A whole number from 0 to `most`, in decimal.
+bool parse_whole(const std::string& text, uint64_t most, uint64_t& value)
+{
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoull(text);
+    return value <= most;
+}
+
+bool parse_random_script(const char* seed, const char* polls, ReplayOptions& options,
+                         std::string& error)
+{
+    uint64_t s = 0, p = 0;
+    if (!parse_whole(seed, UINT32_MAX, s)) {
+        error = std::string("bad --random-script seed '") + seed + "': expected 0 to " +
+                std::to_string(UINT32_MAX);
+        return false;
+    }
+    if (!parse_whole(polls, RANDOM_SCRIPT_POLLS_MAX, p) || p < 1) {
+        error = std::string("bad --random-script polls '") + polls + "': expected 1 to " +
+                std::to_string(RANDOM_SCRIPT_POLLS_MAX);
+        return false;
+    }
+    options.random_script = true;
+    options.random_seed = uint32_t(s);
+    options.random_polls = p;
+    return true;
+}
+
+// The test helpers print what they are asked for and run no game: of the
+// rest, --random-script takes only where the repository is.
+bool check_helper(const ReplayOptions& options, bool have_verify, std::string& error)
+{
+    const bool both = options.random_script && !options.digests_trace.empty();
+    const char* name = options.random_script ? "--random-script" : "--digests";
+    const char* extra = both                                ? "--digests"
+                        : have_verify                       ? "--verify"
+                        : !options.pack_file.empty()        ? "--pack"
+                        : !options.record_file.empty()      ? "--record"
+                        : options.watch                     ? "--watch"
+                        : !options.trace_file.empty()       ? "--trace"
+                        : options.no_trace                  ? "--no-trace"
+                        : options.paced                     ? "--paced"
+                        : !options.shots.empty()            ? "--shot"
+                        : !options.verify_scripts.empty()   ? "script"
+                        : !options.random_script && !options.data_dir.empty() ? "--data"
+                                                              : nullptr;
+    if (extra) {
+        error = std::string(name) + " takes no " + extra;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
@@ -99,8 +155,22 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             options.watch = true;
             continue;
         }
+        if (is_option && arg == "--random-script") {
+            if (options.random_script) {
+                error = "--random-script given twice";
+                return false;
+            }
+            if (i + 2 >= argc) {
+                error = "--random-script needs a seed and a number of polls";
+                return false;
+            }
+            if (!parse_random_script(argv[i + 1], argv[i + 2], options, error))
+                return false;
+            i += 2;
+            continue;
+        }
         if (is_option &&
-            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
+            (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
              arg == "--pack" || arg == "--verify")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
@@ -121,6 +191,12 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
                 }
                 have_pack = true;
                 options.pack_file = value;
+            } else if (arg == "--digests") {
+                if (!options.digests_trace.empty()) {
+                    error = "--digests given twice";
+                    return false;
+                }
+                options.digests_trace = value;
             } else if (arg == "--verify") {
                 if (have_verify) {
                     error = "--verify given twice";
@@ -159,6 +235,8 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     }
     if (options.help)
         return true;
+    if (options.random_script || !options.digests_trace.empty())
+        return check_helper(options, have_verify, error);
     if (have_verify)
         return check_verify(options, error);
     if (options.verify_scripts.size() > 1) {
