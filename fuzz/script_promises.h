@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/buttons.h"
-#include "script.h"
+#include "replay/script.h"
 
 #include <cstdint>
 #include <cstdlib>

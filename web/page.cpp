@@ -13,8 +13,8 @@
 #include "platform/startup.h"
 #include "state/pack.h"
 #include "state/sha256.h"
-#include "script.h"
-#include "trace.h"
+#include "replay/script.h"
+#include "replay/trace.h"
 #include "verify.h"
 
 #include <emscripten.h>

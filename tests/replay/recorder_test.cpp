@@ -2,8 +2,8 @@
 // rest of velo-replay's; the real window by record_watch_window.sh.
 #include "child_process.h"
 #include "platform/buttons.h"
-#include "recorder.h"
-#include "script.h"
+#include "replay/recorder.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 

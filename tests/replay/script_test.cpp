@@ -1,7 +1,7 @@
 // velo-replay's input scripts: what a script parses to, and the one-line
 // message for each fault.
 #include "platform/buttons.h"
-#include "script.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // buttons as a script; --watch plays a script at the game's pace.
 #pragma once
 
-#include "recorder.h"
+#include "replay/recorder.h"
 #include "replay_edges.h"
 
 // Live play from the device, paced and with its pauses waited, each poll's

@@ -5,10 +5,10 @@
 #include "platform/quit.h"
 #include "platform/sheets.h"
 #include "live_edges.h"
-#include "pack_run.h"
-#include "recorder.h"
+#include "replay/pack_run.h"
+#include "replay/recorder.h"
 #include "replay_edges.h"
-#include "script.h"
+#include "replay/script.h"
 #include "verify.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "platform/sheets.h"
 #include "platform/startup.h"
-#include "trace.h"
+#include "replay/trace.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include "options.h"
 #include "paced.h"
 #include "platform/edges.h"
-#include "script.h"
+#include "replay/script.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "verify.h"
 
-#include "pack_run.h"
-#include "script.h"
+#include "replay/pack_run.h"
+#include "replay/script.h"
 #include "state/pack.h"
 #include "state/sha256.h"
 

@@ -1,4 +1,4 @@
-#include "script.h"
+#include "replay/script.h"
 
 #include "platform/buttons.h"
 

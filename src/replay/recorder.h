@@ -2,7 +2,7 @@
 // stretch of polls with the same buttons as one counted line.
 #pragma once
 
-#include "script.h"
+#include "replay/script.h"
 
 #include <cstdint>
 #include <cstdio>
