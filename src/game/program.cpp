@@ -5,6 +5,8 @@
 #include "state/pack.h"
 #include "state/state.h"
 #include "game/title.h"
+#include "platform/device.h"
+#include "platform/random.h"
 #include "platform/startup.h"
 
 #include <cstdio>
@@ -12,9 +14,19 @@
 
 constexpr int MUSIC_VOLUME_AT_START = 20;
 
-static bool start_program(const PlatformEdges& edges)
+// All a run keeps between its frames starts as a fresh program's would, so
+// runs in one process (the page's plays, --verify's levels) play as runs of
+// their own; the game state itself starts in play_until_stopped.
+static void start_run_afresh(const PlatformEdges& edges)
 {
     platform_edges = &edges;
+    restart_game_rand(1);
+    start_device_run();
+}
+
+static bool start_program(const PlatformEdges& edges)
+{
+    start_run_afresh(edges);
     std::string failure;
     if (!start_platform(failure)) {
         trace({"startup_failed", {}});

@@ -21,5 +21,5 @@ constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // Holds play to its frame rate: called after each frame's flip and before
 // its poll, so the buttons a frame reads are as fresh as they can be.
 void pace_play_frame();
-// Longer waits, and a desktop's pause, are cut into slices this long, so
-// the window stays responsive and a close or a quit signal is seen at once.
+// Forgets the last run's poll spacing and schedules (run_program's start).
+void start_device_run();

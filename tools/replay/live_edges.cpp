@@ -37,14 +37,7 @@ void record_poll_edge(uint8_t buttons[BTN_COUNT])
     DEVICE_EDGES.poll(buttons);
     // The game must see just what the script can say, or the playback
     // would differ.
-    uint32_t held = 0;
-    for (int i = 0; i < BTN_COUNT; ++i)
-        if (buttons[i])
-            held |= uint32_t(1) << i;
-    held &= script_nameable_buttons();
-    for (int i = 0; i < BTN_COUNT; ++i)
-        buttons[i] = uint8_t((held >> i) & 1);
-    record_poll(*live.rec, held);
+    record_poll(*live.rec, keep_nameable(buttons));
     ++live.run->polls;
 }
 

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+        if (!parse_script(text, script_display_name(options.script), run.script.script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }

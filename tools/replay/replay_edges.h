@@ -5,7 +5,7 @@
 #include "options.h"
 #include "paced.h"
 #include "platform/edges.h"
-#include "replay/script.h"
+#include "replay/script_cursor.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,17 +13,14 @@
 #include <vector>
 
 struct ReplaySession {
-    std::vector<ScriptStretch> script;
-    size_t stretch = 0;
-    uint32_t used_of_stretch = 0;
+    ScriptCursor script;
     std::FILE* trace = nullptr; // null: no trace
     std::string record;         // reused for every record
     std::vector<ReplayShot> frame_shots; // in frame order
     size_t next_frame_shot = 0;
     std::vector<ReplayShot> end_shots;
     uint64_t frames = 0;
-    uint64_t polls = 0;
-    bool used_up = false; // a poll found the script used up: the run stops
+    uint64_t polls = 0; // a live session's; a script's are its cursor's
     bool output_failed = false;
     bool paced = false;
     PacedRun pacing;
