@@ -2,7 +2,7 @@
 // and by the test that replays the committed corpus.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 #include "replay/script.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // velo: the game, on the GP2X or a desktop.
 #include "game/program.h"
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/startup.h"
 
 #ifdef __ELF__

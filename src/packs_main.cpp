@@ -3,7 +3,7 @@
 // game does, and writes nothing.
 #include "game/program.h"
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/startup.h"
 #include "state/pack.h"
 #include "state/pack_shelf.h"

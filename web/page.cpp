@@ -8,7 +8,7 @@
 // level alone, with its buttons poll by poll, until the clear.
 #include "game/program.h"
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/startup.h"
 #include "replay/json.h"
 #include "replay/proof_check.h"

@@ -5,7 +5,7 @@
 #include "platform/button_poll.h"
 #include "game/outcomes.h"
 #include "game/show_happenings.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "rules/guards.h"
 #include "rules/holes.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "state/state.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // frame_count runs 0 to 99 and wraps.
 constexpr int FRAME_COUNT_WRAP = 100;

@@ -1,8 +1,8 @@
 #include "game/level_screen.h"
 
 #include "game/levels.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"

@@ -2,7 +2,7 @@
 
 #include "game/level_screen.h"
 #include "platform/button_poll.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "rules/holes.h"

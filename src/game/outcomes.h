@@ -2,7 +2,7 @@
 #pragma once
 
 #include "state/state.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 constexpr int LIVES_MAX = 9;
 constexpr int LIFE_PENALTY = 300;

@@ -1,7 +1,7 @@
 #include "game/pack_chooser.h"
 
 #include "platform/button_poll.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "platform/text.h"
 

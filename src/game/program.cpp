@@ -6,7 +6,7 @@
 #include "state/state.h"
 #include "game/title.h"
 #include "platform/device.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "platform/startup.h"
 
 #include <cstdio>

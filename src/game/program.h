@@ -2,7 +2,7 @@
 // edges ask them to stop.
 #pragma once
 
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "state/pack_shelf.h"
 
 #include <string>

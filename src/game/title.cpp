@@ -2,8 +2,8 @@
 
 #include "game/audio.h"
 #include "platform/button_poll.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 #include "platform/button_poll.h"
 
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 
 Buttons poll_buttons()
 {

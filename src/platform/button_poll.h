@@ -1,7 +1,7 @@
 // Polling the buttons, and the press-then-release wait.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // Opens the pads the target reads, each target its own (target.h): the
 // GP2X's buttons as joystick 0, or a desktop's every pad.

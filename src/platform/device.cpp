@@ -1,6 +1,6 @@
 #include "platform/device.h"
 
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/target.h"
 
 #include <SDL.h>

@@ -3,7 +3,7 @@
 // and the pace.
 #pragma once
 
-#include "platform/edges.h"
+#include "core/hooks.h"
 
 #include <chrono>
 

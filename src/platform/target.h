@@ -4,7 +4,7 @@
 // target's folders, and the rest of the platform is the same everywhere.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <chrono>
 

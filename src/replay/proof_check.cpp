@@ -1,7 +1,7 @@
 #include "replay/proof_check.h"
 
 #include "game/program.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/startup.h"
 #include "replay/script_cursor.h"
 

@@ -3,7 +3,7 @@
 // one in a file, the page in memory.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 #include "replay/script.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "replay/script.h"
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <cerrno>
 #include <cstdio>

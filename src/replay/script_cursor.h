@@ -2,7 +2,7 @@
 // proof check all play one.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 #include "replay/script.h"
 
 #include <cstdint>

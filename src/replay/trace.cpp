@@ -1,6 +1,6 @@
 #include "replay/trace.h"
 
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "replay/json.h"
 #include "state/state.h"
 

@@ -3,7 +3,7 @@
 #include "fixture_maps.h"
 #include "game/level_screen.h"
 #include "game/show_happenings.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "rules/guards.h"
 #include "test_surfaces.h"
 

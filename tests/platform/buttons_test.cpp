@@ -1,8 +1,8 @@
 // The buttons of a poll and the press-then-release wait, with scripted polls.
 #include "platform/button_poll.h"
 #include "platform/device.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "platform/target.h"
 
 #include <SDL.h>

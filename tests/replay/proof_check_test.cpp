@@ -1,6 +1,6 @@
 // The proof check runs in the test's own process, as the page runs it: each
 // check starts the game afresh, whatever ran before it.
-#include "platform/random.h"
+#include "core/random.h"
 #include "replay/proof_check.h"
 #include "replay/script.h"
 #include "state/pack.h"

@@ -1,7 +1,7 @@
 // velo-replay --record's script writer. Its command line is tested with the
 // rest of velo-replay's; the real window by record_watch_window.sh.
 #include "child_process.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 #include "replay/recorder.h"
 #include "replay/script.h"
 

@@ -1,6 +1,6 @@
 // velo-replay's input scripts: what a script parses to, and the one-line
 // message for each fault.
-#include "platform/buttons.h"
+#include "core/buttons.h"
 #include "replay/script.h"
 
 #include <gtest/gtest.h>

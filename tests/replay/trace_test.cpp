@@ -1,6 +1,6 @@
 // The records velo-replay writes: keys in order, numbers plain, text escaped.
 #include "state/state.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "replay/trace.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/button_poll.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "rules/happenings.h"
 #include "state/state.h"
 

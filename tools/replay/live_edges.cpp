@@ -1,7 +1,7 @@
 #include "live_edges.h"
 
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 
 #include <algorithm>
 

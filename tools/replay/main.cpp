@@ -2,7 +2,7 @@
 // what it does as a trace.
 #include "game/program.h"
 #include "options.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/sheets.h"
 #include "live_edges.h"
 #include "replay/pack_run.h"

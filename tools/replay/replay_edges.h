@@ -4,7 +4,7 @@
 
 #include "options.h"
 #include "paced.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "replay/script_cursor.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // directly.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <cstdint>
 

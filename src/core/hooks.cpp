@@ -1,4 +1,4 @@
-#include "platform/edges.h"
+#include "core/hooks.h"
 
 const PlatformEdges* platform_edges = nullptr;
 
