@@ -21,7 +21,7 @@ int main()
     // Again for the page, which has no such start.
     catch_quit_signals();
     // Comes back once the window was closed or a quit signal came.
-    const int status = run_program(DEVICE_EDGES);
+    const int status = run_program(DEVICE_HOOKS);
     if (status == 0)
         shut_down_platform();
     return status;

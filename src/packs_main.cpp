@@ -56,7 +56,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velo-packs: %s\n", error.c_str());
             return 2;
         }
-        return finish(run_program(DEVICE_EDGES, &pack));
+        return finish(run_program(DEVICE_HOOKS, &pack));
     }
     // Named whole on the screen and in --list, so a player knows where they are.
     char* cwd = getcwd(nullptr, 0);
@@ -80,5 +80,5 @@ int main(int argc, char** argv)
     for (const ShelfEntry& entry : shelf)
         if (!entry.fault.empty())
             std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
-    return finish(run_chooser_program(DEVICE_EDGES, shelf, folders));
+    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders));
 }

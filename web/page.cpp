@@ -27,7 +27,7 @@
 
 namespace {
 
-// One play of a pack in the page. The edges are plain functions, so the
+// One play of a pack in the page. The hooks are plain functions, so the
 // play they serve is this one, the page's only.
 struct PagePlay {
     // The pack being played; it must outlive the run.
@@ -54,7 +54,7 @@ EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame)
 
 void page_poll(uint8_t buttons[BTN_COUNT])
 {
-    DEVICE_EDGES.poll(buttons);
+    DEVICE_HOOKS.poll(buttons);
     if (play.test_play && play.polls == 0) {
         for (int i = 0; i < BTN_COUNT; ++i)
             buttons[i] = 0;
@@ -73,16 +73,16 @@ void page_poll(uint8_t buttons[BTN_COUNT])
         record_poll(play.recording, held & script_nameable_buttons());
 }
 
-void page_pause(int ms)
+void page_delay(int ms)
 {
     if (!(play.test_play && play.polls == 0))
-        DEVICE_EDGES.pause(ms);
+        DEVICE_HOOKS.delay(ms);
 }
 
 void page_title_step_flipped()
 {
     if (!(play.test_play && play.polls == 0))
-        DEVICE_EDGES.title_step_flipped();
+        DEVICE_HOOKS.title_step_flipped();
 }
 
 void page_frame_flipped(const GameState& s)
@@ -90,7 +90,7 @@ void page_frame_flipped(const GameState& s)
     ++play.frames;
     if (play.keep_trace)
         append_frame_record(play.trace, play.frames, s);
-    DEVICE_EDGES.frame_flipped(s);
+    DEVICE_HOOKS.frame_flipped(s);
 }
 
 // The page hears of the set-up screen and the outcomes.
@@ -115,8 +115,8 @@ bool page_stopped()
     return play.stop_asked || quit_requested();
 }
 
-const PlatformEdges PAGE_EDGES = {
-    page_poll, page_pause, page_title_step_flipped, page_frame_flipped, page_trace, page_stopped,
+const RunHooks PAGE_HOOKS = {
+    page_poll, page_delay, page_title_step_flipped, page_frame_flipped, page_trace, page_stopped,
 };
 
 // Hands the browser its turn during a long proof, so the page stays alive.
@@ -186,7 +186,7 @@ EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_te
     play.test_play = as_test_play != 0;
     play.keep_trace = trace_wanted;
     start_recording_in_memory(play.recording);
-    const int status = run_program(PAGE_EDGES, &play.pack);
+    const int status = run_program(PAGE_HOOKS, &play.pack);
     finish_recording(play.recording);
     if (status == 0)
         shut_down_platform();

@@ -1,33 +1,33 @@
 #include "core/hooks.h"
 
-const PlatformEdges* platform_edges = nullptr;
+const RunHooks* run_hooks = nullptr;
 
-void edge_pause(int ms)
+void hook_delay(int ms)
 {
     trace({"delay", {trace_number("ms", ms)}});
-    if (platform_edges && platform_edges->pause)
-        platform_edges->pause(ms);
+    if (run_hooks && run_hooks->delay)
+        run_hooks->delay(ms);
 }
 
-void edge_title_step_flipped()
+void hook_title_step_flipped()
 {
-    if (platform_edges && platform_edges->title_step_flipped)
-        platform_edges->title_step_flipped();
+    if (run_hooks && run_hooks->title_step_flipped)
+        run_hooks->title_step_flipped();
 }
 
-void edge_frame_flipped(const GameState& s)
+void hook_frame_flipped(const GameState& s)
 {
-    if (platform_edges && platform_edges->frame_flipped)
-        platform_edges->frame_flipped(s);
+    if (run_hooks && run_hooks->frame_flipped)
+        run_hooks->frame_flipped(s);
 }
 
 void trace(const TraceEvent& event)
 {
-    if (platform_edges && platform_edges->trace)
-        platform_edges->trace(event);
+    if (run_hooks && run_hooks->trace)
+        run_hooks->trace(event);
 }
 
 bool stop_requested()
 {
-    return platform_edges && platform_edges->stopped && platform_edges->stopped();
+    return run_hooks && run_hooks->stopped && run_hooks->stopped();
 }

@@ -83,6 +83,6 @@ Buttons run_frame(GameState& s, Buttons held)
         s.attempt_over = 1;
     }
     flip_screen();
-    edge_frame_flipped(s);
+    hook_frame_flipped(s);
     return poll_buttons();
 }

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-constexpr int PAUSE_READY_MS = 2000;
+constexpr int DELAY_READY_MS = 2000;
 // Greek small alpha in Shift-JIS.
 constexpr const char* TEXT_ALPHA = "\x83\xBF";
 
@@ -44,7 +44,7 @@ void show_level_setup(GameState& s)
     trace({"setup",
            {trace_number("setup_mode", s.setup_mode), trace_number("level_index", s.level_index),
             trace_number("backdrop_pick", s.backdrop_pick), trace_number("panel_pick", s.panel_pick)}});
-    edge_pause(PAUSE_READY_MS);
+    hook_delay(DELAY_READY_MS);
     if (stop_requested())
         return;
     start_track("velodat/music.ogg", -1);

@@ -6,8 +6,8 @@
 Buttons poll_buttons()
 {
     Buttons buttons;
-    if (platform_edges && platform_edges->poll)
-        platform_edges->poll(buttons.held);
+    if (run_hooks && run_hooks->poll)
+        run_hooks->poll(buttons.held);
     return buttons;
 }
 

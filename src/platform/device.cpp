@@ -85,7 +85,9 @@ void pace(Pacer& pacer, int per_second, bool may_pause)
     handle_platform_events(may_pause);
 }
 
-void device_pause(int ms)
+// One of the game's fixed delays, waited slice by slice; a pause the
+// player takes meanwhile (Escape, the window's focus) does not count.
+void device_delay(int ms)
 {
     Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
     for (Clock::time_point now = Clock::now(); now < end && !quit_requested(); now = Clock::now()) {
@@ -95,7 +97,7 @@ void device_pause(int ms)
         if (handle_platform_events(true))
             end = Clock::now() + left;
     }
-    // A pause breaks the schedules; they start afresh after it.
+    // A delay breaks the schedules; they start afresh after it.
     restart_schedules();
 }
 
@@ -141,9 +143,9 @@ void pace_play_frame()
     pace(device_run.play_pacer, PLAY_FRAMES_PER_SECOND, false);
 }
 
-const PlatformEdges DEVICE_EDGES = {
+const RunHooks DEVICE_HOOKS = {
     device_poll,
-    device_pause,
+    device_delay,
     device_title_step_flipped,
     device_frame_flipped,
     nullptr,

@@ -1,5 +1,5 @@
-// The game's own platform edges, the same for every target: the poll (its
-// spacing, the events pumped, then the target's raw buttons), the pauses
+// The game's own run hooks, the same for every target: the poll (its
+// spacing, the events pumped, then the target's raw buttons), the delays
 // and the pace.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-extern const PlatformEdges DEVICE_EDGES;
+extern const RunHooks DEVICE_HOOKS;
 
 // Longer waits, and a desktop's pause, are cut into slices this long, so
 // the window stays responsive and a close or a quit signal is seen at once.

@@ -74,7 +74,7 @@ bool proof_stopped()
 }
 
 // Delays and title steps pass at once: nothing of a run depends on them.
-const PlatformEdges PROOF_EDGES = {
+const RunHooks PROOF_HOOKS = {
     proof_poll, nullptr, nullptr, proof_frame_flipped, proof_trace, proof_stopped,
 };
 
@@ -88,7 +88,7 @@ ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<Scrip
     proof_run = ProofRun();
     proof_run.cursor.script = script;
     proof_run.breathe = breathe;
-    if (run_program(PROOF_EDGES, &alone) != 0)
+    if (run_program(PROOF_HOOKS, &alone) != 0)
         return ProofVerdict();
     shut_down_platform();
     ProofVerdict verdict = proof_run.verdict;

@@ -134,13 +134,13 @@ int main(int argc, char** argv)
     }
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
-    const PlatformEdges& edges = recording       ? record_edges(run, record)
-                                 : options.watch ? watch_edges(run)
-                                                 : replay_edges(run);
+    const RunHooks& hooks = recording       ? record_hooks(run, record)
+                                 : options.watch ? watch_hooks(run)
+                                                 : replay_hooks(run);
     // A failed start-up that could not hand over to the launcher also comes
     // back, with 1: the run is then over as the game's would be.
     const Pack* played = options.pack_file.empty() ? nullptr : &pack.pack;
-    int status = run_program(edges, played) == 0 ? finish_run(run) : finish_failed_startup(run);
+    int status = run_program(hooks, played) == 0 ? finish_run(run) : finish_failed_startup(run);
     if (recording && !finish_recording(record))
         status = 1;
     return status;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The edges are plain functions; this is the run they serve.
+// The hooks are plain functions; this is the run they serve.
 ReplaySession* active_session = nullptr;
 
 void write_record(ReplaySession& run)
@@ -101,9 +101,9 @@ bool replay_stopped()
     return active_session->script.used_up;
 }
 
-const PlatformEdges REPLAY_EDGES = {
+const RunHooks REPLAY_HOOKS = {
     replay_poll,
-    nullptr, // pauses are traced, not waited
+    nullptr, // delays are traced, not waited
     nullptr,
     replay_frame_flipped,
     replay_trace,
@@ -121,10 +121,10 @@ void plan_shots(ReplaySession& run, const std::vector<ReplayShot>& shots)
     run.next_frame_shot = 0;
 }
 
-const PlatformEdges& replay_edges(ReplaySession& run)
+const RunHooks& replay_hooks(ReplaySession& run)
 {
     active_session = &run;
-    return REPLAY_EDGES;
+    return REPLAY_HOOKS;
 }
 
 int finish_run(ReplaySession& run)

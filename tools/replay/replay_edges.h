@@ -1,4 +1,4 @@
-// The replay tool's platform edges: buttons from a script, pauses and
+// The replay tool's run hooks: buttons from a script, delays and
 // frames written to the trace, screen shots at chosen flips.
 #pragma once
 
@@ -28,9 +28,9 @@ struct ReplaySession {
 
 // Takes the shots of `shots` into the run, ordered for the frames.
 void plan_shots(ReplaySession& run, const std::vector<ReplayShot>& shots);
-// The edge table, bound to this run for the rest of the process.
-const PlatformEdges& replay_edges(ReplaySession& run);
-// Ends a run the edges stopped (its script used up, or a live session's
+// The hook table, bound to this run for the rest of the process.
+const RunHooks& replay_hooks(ReplaySession& run);
+// Ends a run the hooks stopped (its script used up, or a live session's
 // window closed): the end record, the end shots, the trace closed and the
 // devices shut down. Returns the exit status.
 int finish_run(ReplaySession& run);
