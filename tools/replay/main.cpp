@@ -4,10 +4,10 @@
 #include "options.h"
 #include "core/quit.h"
 #include "platform/sheets.h"
-#include "live_edges.h"
+#include "live_hooks.h"
 #include "replay/pack_run.h"
 #include "replay/recorder.h"
-#include "replay_edges.h"
+#include "replay_hooks.h"
 #include "replay/script.h"
 #include "verify.h"
 

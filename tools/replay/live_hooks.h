@@ -4,7 +4,7 @@
 #pragma once
 
 #include "replay/recorder.h"
-#include "replay_edges.h"
+#include "replay_hooks.h"
 
 // Live play from the device, paced and with its delays waited, each poll's
 // buttons added to `rec`, traced as a replay is. Closing the window (or

@@ -1,4 +1,4 @@
-#include "replay_edges.h"
+#include "replay_hooks.h"
 
 #include "platform/sheets.h"
 #include "platform/startup.h"

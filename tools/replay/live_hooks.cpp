@@ -1,4 +1,4 @@
-#include "live_edges.h"
+#include "live_hooks.h"
 
 #include "platform/device.h"
 #include "core/quit.h"
