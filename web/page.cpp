@@ -237,7 +237,7 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int le
     std::string text;
     for (const std::string& line : level.proof)
         text += line + "\n";
-    std::vector<ScriptStretch> script;
+    std::vector<ScriptRun> script;
     if (!parse_script(text, "proof", script, error)) {
         verdict = "{\"error\":";
         append_json_string(verdict, error);

@@ -80,7 +80,7 @@ const RunHooks PROOF_HOOKS = {
 
 } // namespace
 
-ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<ScriptStretch>& script,
+ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<ScriptRun>& script,
                          void (*breathe)())
 {
     Pack alone{pack.title, pack.author, pack.licence, {pack.levels[index]}};

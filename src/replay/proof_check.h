@@ -30,5 +30,5 @@ struct ProofVerdict {
 // that level alone, no proof), silently and as fast as it goes, then shuts
 // the devices down. `breathe`, when set, is called every few hundred frames
 // and few thousand polls: the page hands the browser its turn there.
-ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<ScriptStretch>& script,
+ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<ScriptRun>& script,
                          void (*breathe)() = nullptr);

@@ -56,14 +56,14 @@ void record_poll(Recording& rec, uint32_t buttons)
         return;
     }
     if (rec.open.count > 0)
-        write_line(rec, format_stretch(rec.open));
+        write_line(rec, format_script_run(rec.open));
     rec.open = {1, buttons};
 }
 
 bool finish_recording(Recording& rec)
 {
     if (rec.open.count > 0)
-        write_line(rec, format_stretch(rec.open));
+        write_line(rec, format_script_run(rec.open));
     rec.open = {0, 0};
     if (!rec.file)
         return !rec.failed;

@@ -1,4 +1,4 @@
-// Recordings: every poll's buttons written as a script, a stretch of polls
+// Recordings: every poll's buttons written as a script, a run of polls
 // with the same buttons as one counted line; velo-replay --record keeps
 // one in a file, the page in memory.
 #pragma once
@@ -14,7 +14,7 @@ struct Recording {
     std::FILE* file = nullptr; // null: the lines go to `text`
     std::string text;
     std::string path;
-    ScriptStretch open{0, 0}; // the stretch still growing; count 0 before the first poll
+    ScriptRun open{0, 0}; // the run still growing; count 0 before the first poll
     bool failed = false;
 };
 
@@ -26,9 +26,9 @@ void start_recording_in_memory(Recording& rec);
 // Cuts one poll's buttons down to those a script can name, for the game
 // must see no more than the playback will, and returns them as bits.
 uint32_t keep_nameable(uint8_t buttons[BTN_COUNT]);
-// Adds one poll. A stretch that ends is written and flushed at once, so the
-// file never lags behind by more than the stretch still growing.
+// Adds one poll. A run that ends is written and flushed at once, so the
+// file never lags behind by more than the run still growing.
 void record_poll(Recording& rec, uint32_t buttons);
-// Writes the growing stretch and closes the file; false (said on stderr)
+// Writes the growing run and closes the file; false (said on stderr)
 // when any of the file could not be written.
 bool finish_recording(Recording& rec);

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct ScriptCursor {
-    std::vector<ScriptStretch> script;
+    std::vector<ScriptRun> script;
     size_t line = 0;       // the script's line being played
     uint32_t used = 0;     // of its polls, those already played
     uint64_t polls = 0;    // polls played from the script

@@ -20,12 +20,12 @@ Pack proven_pack()
     return pack;
 }
 
-std::vector<ScriptStretch> proof_of(const PackLevel& level)
+std::vector<ScriptRun> proof_of(const PackLevel& level)
 {
     std::string text;
     for (const std::string& line : level.proof)
         text += line + "\n";
-    std::vector<ScriptStretch> script;
+    std::vector<ScriptRun> script;
     std::string error;
     EXPECT_TRUE(parse_script(text, "proof", script, error)) << error;
     return script;

@@ -90,7 +90,7 @@ int run_verify(const std::string& pack_file, const std::vector<std::string>& scr
                          " scripts were given (one per level, or none to play its proofs)");
 
     // Every script is read and checked before anything is played.
-    std::vector<std::vector<ScriptStretch>> runs(pack.levels.size());
+    std::vector<std::vector<ScriptRun>> runs(pack.levels.size());
     for (size_t i = 0; i < pack.levels.size(); ++i) {
         if (!scripts.empty()) {
             std::string text;
