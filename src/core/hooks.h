@@ -49,7 +49,7 @@ struct RunHooks {
     bool (*stopped)();
 };
 
-// Chosen once, before start-up.
+// Chosen by run_program at the start of every run.
 extern const RunHooks* run_hooks;
 
 void hook_delay(int ms);
