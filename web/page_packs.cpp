@@ -2,6 +2,7 @@
 // page hands over what it edits, and gets back the pack's file, or its
 // fault as data to show at its place; and the reader's limits, so the page
 // copies none of them.
+#include "replay/json.h"
 #include "state/pack.h"
 
 #include <emscripten.h>
@@ -18,24 +19,6 @@ constexpr size_t PAGE_LINK_FRAGMENT_CHARS_MAX = 2 * PACK_BYTES_MAX;
 
 // The last answer, kept until the next call.
 std::string answer;
-
-void json_string(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-}
 
 const char* part_name(PackPart part)
 {
@@ -110,14 +93,14 @@ bool take_pack(PageData& d, Pack& pack)
 void json_fault(std::string& out, const std::string& error, const PackFault& fault)
 {
     out += "{\"ok\":false,\"error\":";
-    json_string(out, error);
+    append_json_string(out, error);
     out += ",\"fault\":{\"level\":" + std::to_string(fault.level) +
            ",\"line\":" + std::to_string(fault.line) + ",\"column\":" + std::to_string(fault.column) +
            ",\"part\":\"" + part_name(fault.part) + "\",\"row\":" + std::to_string(fault.row) +
            ",\"col\":" + std::to_string(fault.col) + ",\"message\":";
-    json_string(out, fault.message);
+    append_json_string(out, fault.message);
     out += ",\"message_on_map\":";
-    json_string(out, fault.message_on_map);
+    append_json_string(out, fault.message_on_map);
     out += "}}";
 }
 
@@ -150,7 +133,7 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_write_pack(const unsigned char* bytes
         return answer.c_str();
     }
     answer = "{\"ok\":true,\"text\":";
-    json_string(answer, text);
+    append_json_string(answer, text);
     answer += "}";
     return answer.c_str();
 }

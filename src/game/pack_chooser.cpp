@@ -2,7 +2,7 @@
 
 #include "game/screen_text.h"
 #include "platform/button_poll.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "platform/text.h"
 

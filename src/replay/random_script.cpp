@@ -1,6 +1,6 @@
 #include "replay/random_script.h"
 
-#include "script.h"
+#include "replay/script.h"
 
 #include <fstream>
 #include <sstream>
@@ -74,7 +74,7 @@ bool parse_gestures(const std::string& text, const std::string& name,
         std::istringstream choices(rest);
         for (std::string choice; std::getline(choices, choice, '|');) {
             // Each set must be a line a script can hold.
-            std::vector<ScriptStretch> parsed;
+            std::vector<ScriptRun> parsed;
             std::string fault;
             if (choice.find('#') != std::string::npos || !parse_script(choice, "", parsed, fault) ||
                 parsed.size() != 1 || parsed[0].count != 1) {

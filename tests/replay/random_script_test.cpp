@@ -3,7 +3,7 @@
 // bad gestures' table is refused with its line.
 #include "child_process.h"
 #include "replay/random_script.h"
-#include "script.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(replay_random_script, holds_the_polls_asked_for_in_gestures_of_the_table)
     for (uint32_t seed = 0; seed < 40; seed += 2)
         for (uint64_t polls : {1u, 7u, 500u}) {
             const std::string script = random_script(seed, polls, gestures, "");
-            std::vector<ScriptStretch> runs;
+            std::vector<ScriptRun> runs;
             ASSERT_TRUE(parse_script(script, "random", runs, error)) << error;
             // A wait of 1 to 5 polls and START, then the gestures.
             ASSERT_GT(runs.size(), 2u);

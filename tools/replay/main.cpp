@@ -2,15 +2,15 @@
 // what it does as a trace.
 #include "game/program.h"
 #include "options.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/sheets.h"
+#include "live_hooks.h"
 #include "replay/digests.h"
+#include "replay/pack_run.h"
 #include "replay/random_script.h"
-#include "live_edges.h"
-#include "pack_run.h"
-#include "recorder.h"
-#include "replay_edges.h"
-#include "script.h"
+#include "replay/recorder.h"
+#include "replay/script.h"
+#include "replay_hooks.h"
 #include "verify.h"
 
 #include <cerrno>
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+        if (!parse_script(text, script_display_name(options.script), run.script.script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -163,13 +163,13 @@ int main(int argc, char** argv)
     }
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
-    const PlatformEdges& edges = recording       ? record_edges(run, record)
-                                 : options.watch ? watch_edges(run)
-                                                 : replay_edges(run);
+    const RunHooks& hooks = recording       ? record_hooks(run, record)
+                                 : options.watch ? watch_hooks(run)
+                                                 : replay_hooks(run);
     // A failed start-up that could not hand over to the launcher also comes
     // back, with 1: the run is then over as the game's would be.
     const Pack* played = options.pack_file.empty() ? nullptr : &pack.pack;
-    int status = run_program(edges, played) == 0 ? finish_run(run) : finish_failed_startup(run);
+    int status = run_program(hooks, played) == 0 ? finish_run(run) : finish_failed_startup(run);
     if (recording && !finish_recording(record))
         status = 1;
     return status;

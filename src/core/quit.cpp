@@ -1,4 +1,4 @@
-#include "platform/quit.h"
+#include "core/quit.h"
 
 #include <csignal>
 

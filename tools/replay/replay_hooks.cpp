@@ -1,8 +1,8 @@
-#include "replay_edges.h"
+#include "replay_hooks.h"
 
 #include "platform/sheets.h"
 #include "platform/startup.h"
-#include "trace.h"
+#include "replay/trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 
 namespace {
 
-// The edges are plain functions; this is the run they serve.
+// The hooks are plain functions; this is the run they serve.
 ReplaySession* active_session = nullptr;
 
 void write_record(ReplaySession& run)
@@ -65,21 +65,7 @@ void close_trace(ReplaySession& run)
 
 void replay_poll(uint8_t buttons[BTN_COUNT])
 {
-    ReplaySession& run = *active_session;
-    while (run.stretch < run.script.size() && run.used_of_stretch >= run.script[run.stretch].count) {
-        ++run.stretch;
-        run.used_of_stretch = 0;
-    }
-    if (run.stretch >= run.script.size()) {
-        run.used_up = true;
-        std::fill(buttons, buttons + BTN_COUNT, uint8_t(0));
-        return;
-    }
-    uint32_t held = run.script[run.stretch].buttons;
-    ++run.used_of_stretch;
-    ++run.polls;
-    for (int i = 0; i < BTN_COUNT; ++i)
-        buttons[i] = uint8_t((held >> i) & 1);
+    next_script_poll(active_session->script, buttons);
 }
 
 void replay_frame_flipped(const GameState& s)
@@ -112,12 +98,12 @@ void replay_trace(const TraceEvent& event)
 // The run ends at the poll that finds the script used up.
 bool replay_stopped()
 {
-    return active_session->used_up;
+    return active_session->script.used_up;
 }
 
-const PlatformEdges REPLAY_EDGES = {
+const RunHooks REPLAY_HOOKS = {
     replay_poll,
-    nullptr, // pauses are traced, not waited
+    nullptr, // delays are traced, not waited
     nullptr,
     replay_frame_flipped,
     replay_trace,
@@ -135,16 +121,16 @@ void plan_shots(ReplaySession& run, const std::vector<ReplayShot>& shots)
     run.next_frame_shot = 0;
 }
 
-const PlatformEdges& replay_edges(ReplaySession& run)
+const RunHooks& replay_hooks(ReplaySession& run)
 {
     active_session = &run;
-    return REPLAY_EDGES;
+    return REPLAY_HOOKS;
 }
 
 int finish_run(ReplaySession& run)
 {
     if (run.trace) {
-        append_end_record(run.record, run.frames, run.polls);
+        append_end_record(run.record, run.frames, run.polls + run.script.polls);
         write_record(run);
     }
     for (const ReplayShot& shot : run.end_shots)

@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 // The game's sequence must be the C library's on the GP2X and the
 // desktop, or a script would play a different game on another platform.
-TEST(platform_random, matches_the_c_library_over_ten_million_draws)
+TEST(core_random, matches_the_c_library_over_ten_million_draws)
 {
     restart_game_rand(1);
     std::srand(1);
@@ -18,7 +18,7 @@ TEST(platform_random, matches_the_c_library_over_ten_million_draws)
     }
 }
 
-TEST(platform_random, restarts_as_srand_does)
+TEST(core_random, restarts_as_srand_does)
 {
     for (unsigned seed : {0u, 1u, 2u, 12345u, 0x7fffffffu, 0xffffffffu}) {
         restart_game_rand(seed);
@@ -28,7 +28,7 @@ TEST(platform_random, restarts_as_srand_does)
     }
 }
 
-TEST(platform_random, starts_unseeded_as_seed_1)
+TEST(core_random, starts_unseeded_as_seed_1)
 {
     restart_game_rand(1);
     EXPECT_EQ(game_rand(), 1804289383);

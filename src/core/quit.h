@@ -1,6 +1,6 @@
 // A request to end the program: a window's close or a signal, at any
-// moment. Only noted here; the device's edges report it to the game as a
-// stop, and the game's loops return (platform/edges.h).
+// moment. Only noted here; the device's hooks report it to the game as a
+// stop, and the game's loops return (core/hooks.h).
 #pragma once
 
 // SIGTERM and SIGINT ask for the same clean end as closing the window.

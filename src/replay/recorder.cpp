@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "replay/recorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,6 +7,10 @@ namespace {
 
 void write_line(Recording& rec, const std::string& line)
 {
+    if (!rec.file) {
+        rec.text += line + "\n";
+        return;
+    }
     if (std::fputs(line.c_str(), rec.file) < 0 || std::fputc('\n', rec.file) == EOF ||
         std::fflush(rec.file) != 0)
         rec.failed = true;
@@ -28,6 +32,23 @@ bool start_recording(Recording& rec, const std::string& path, const std::string&
     return true;
 }
 
+void start_recording_in_memory(Recording& rec)
+{
+    rec = Recording();
+}
+
+uint32_t keep_nameable(uint8_t buttons[BTN_COUNT])
+{
+    uint32_t held = 0;
+    for (int i = 0; i < BTN_COUNT; ++i)
+        if (buttons[i])
+            held |= uint32_t(1) << i;
+    held &= script_nameable_buttons();
+    for (int i = 0; i < BTN_COUNT; ++i)
+        buttons[i] = uint8_t((held >> i) & 1);
+    return held;
+}
+
 void record_poll(Recording& rec, uint32_t buttons)
 {
     if (rec.open.count > 0 && rec.open.buttons == buttons && rec.open.count < SCRIPT_COUNT_MAX) {
@@ -35,17 +56,17 @@ void record_poll(Recording& rec, uint32_t buttons)
         return;
     }
     if (rec.open.count > 0)
-        write_line(rec, format_stretch(rec.open));
+        write_line(rec, format_script_run(rec.open));
     rec.open = {1, buttons};
 }
 
 bool finish_recording(Recording& rec)
 {
+    if (rec.open.count > 0)
+        write_line(rec, format_script_run(rec.open));
+    rec.open = {0, 0};
     if (!rec.file)
         return !rec.failed;
-    if (rec.open.count > 0)
-        write_line(rec, format_stretch(rec.open));
-    rec.open = {0, 0};
     if (std::fclose(rec.file) != 0)
         rec.failed = true;
     rec.file = nullptr;

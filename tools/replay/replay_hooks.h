@@ -1,11 +1,11 @@
-// The replay tool's platform edges: buttons from a script, pauses and
+// The replay tool's run hooks: buttons from a script, delays and
 // frames written to the trace, screen shots at chosen flips.
 #pragma once
 
 #include "options.h"
 #include "paced.h"
-#include "platform/edges.h"
-#include "script.h"
+#include "core/hooks.h"
+#include "replay/script_cursor.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,17 +13,14 @@
 #include <vector>
 
 struct ReplaySession {
-    std::vector<ScriptStretch> script;
-    size_t stretch = 0;
-    uint32_t used_of_stretch = 0;
+    ScriptCursor script;
     std::FILE* trace = nullptr; // null: no trace
     std::string record;         // reused for every record
     std::vector<ReplayShot> frame_shots; // in frame order
     size_t next_frame_shot = 0;
     std::vector<ReplayShot> end_shots;
     uint64_t frames = 0;
-    uint64_t polls = 0;
-    bool used_up = false; // a poll found the script used up: the run stops
+    uint64_t polls = 0; // a live session's; a script's are its cursor's
     bool output_failed = false;
     bool paced = false;
     PacedRun pacing;
@@ -31,9 +28,9 @@ struct ReplaySession {
 
 // Takes the shots of `shots` into the run, ordered for the frames.
 void plan_shots(ReplaySession& run, const std::vector<ReplayShot>& shots);
-// The edge table, bound to this run for the rest of the process.
-const PlatformEdges& replay_edges(ReplaySession& run);
-// Ends a run the edges stopped (its script used up, or a live session's
+// The hook table, bound to this run for the rest of the process.
+const RunHooks& replay_hooks(ReplaySession& run);
+// Ends a run the hooks stopped (its script used up, or a live session's
 // window closed): the end record, the end shots, the trace closed and the
 // devices shut down. Returns the exit status.
 int finish_run(ReplaySession& run);

@@ -1,11 +1,11 @@
-// The platform edges that differ between the game and the replay tool:
-// how buttons are polled, how fixed pauses pass, how flips are paced, what
+// The run hooks that differ between the game and the replay tool:
+// how buttons are polled, how fixed delays pass, how flips are paced, what
 // is traced, and when the run stops. One table is chosen at start-up; the
 // game code calls only the functions below, never the table's entries
 // directly.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <cstdint>
 
@@ -31,12 +31,12 @@ struct TraceEvent {
 inline TraceField trace_text(const char* key, const char* text) { return {key, text, 0}; }
 inline TraceField trace_number(const char* key, int64_t number) { return {key, nullptr, number}; }
 
-struct PlatformEdges {
+struct RunHooks {
     // Fills one snapshot of every button (1 pressed, 0 released).
     void (*poll)(uint8_t buttons[BTN_COUNT]);
-    // Waits a fixed pause of the game (intro, set-up, banners); every
-    // pause is also traced.
-    void (*pause)(int ms);
+    // Waits a fixed delay of the game (intro, set-up, banners); every
+    // delay is also traced.
+    void (*delay)(int ms);
     // After every flip of a title animation step or sway pass.
     void (*title_step_flipped)();
     // After the flip that ends every play frame, before its poll.
@@ -44,19 +44,19 @@ struct PlatformEdges {
     // Null in the game: only the replay tool keeps a trace.
     void (*trace)(const TraceEvent& event);
     // True once the run must end: a script used up, a window closed, a quit
-    // signal. Each table decides from which edge on it holds; once it does,
-    // polls find nothing held and pauses and paces return at once.
+    // signal. Each table decides from which hook on it holds; once it does,
+    // polls find nothing held and delays and paces return at once.
     bool (*stopped)();
 };
 
-// Chosen once, before start-up.
-extern const PlatformEdges* platform_edges;
+// Chosen by run_program at the start of every run.
+extern const RunHooks* run_hooks;
 
-void edge_pause(int ms);
-void edge_title_step_flipped();
-void edge_frame_flipped(const GameState& s);
+void hook_delay(int ms);
+void hook_title_step_flipped();
+void hook_frame_flipped(const GameState& s);
 void trace(const TraceEvent& event);
-// Read by every loop of the game after each poll, pause and title step: once
+// Read by every loop of the game after each poll, delay and title step: once
 // true, the loops return, up to run_program, and nothing more is shown,
-// played or traced. Never true when the edges have no `stopped`.
+// played or traced. Never true when the hooks have no `stopped`.
 bool stop_requested();

@@ -1,7 +1,7 @@
-#include "live_edges.h"
+#include "live_hooks.h"
 
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace {
 struct LiveRun {
     ReplaySession* run = nullptr;
     Recording* rec = nullptr;
-    const PlatformEdges* replay = nullptr;
+    const RunHooks* replay = nullptr;
     bool stopped = false;
 };
 
@@ -30,45 +30,38 @@ bool stopped_at_poll(uint8_t buttons[BTN_COUNT])
     return live.stopped;
 }
 
-void record_poll_edge(uint8_t buttons[BTN_COUNT])
+void record_poll_hook(uint8_t buttons[BTN_COUNT])
 {
     if (stopped_at_poll(buttons))
         return;
-    DEVICE_EDGES.poll(buttons);
+    DEVICE_HOOKS.poll(buttons);
     // The game must see just what the script can say, or the playback
     // would differ.
-    uint32_t held = 0;
-    for (int i = 0; i < BTN_COUNT; ++i)
-        if (buttons[i])
-            held |= uint32_t(1) << i;
-    held &= script_nameable_buttons();
-    for (int i = 0; i < BTN_COUNT; ++i)
-        buttons[i] = uint8_t((held >> i) & 1);
-    record_poll(*live.rec, held);
+    record_poll(*live.rec, keep_nameable(buttons));
     ++live.run->polls;
 }
 
-void watch_poll_edge(uint8_t buttons[BTN_COUNT])
+void watch_poll_hook(uint8_t buttons[BTN_COUNT])
 {
     if (!stopped_at_poll(buttons))
         live.replay->poll(buttons);
 }
 
-// The pause itself is traced by the game's edge; here it is waited.
-void live_pause_edge(int ms)
+// The delay itself is traced by hook_delay; here it is waited.
+void live_delay_hook(int ms)
 {
-    DEVICE_EDGES.pause(ms);
+    DEVICE_HOOKS.delay(ms);
 }
 
 void live_title_step_flipped()
 {
-    DEVICE_EDGES.title_step_flipped();
+    DEVICE_HOOKS.title_step_flipped();
 }
 
 void live_frame_flipped(const GameState& s)
 {
     live.replay->frame_flipped(s);
-    DEVICE_EDGES.frame_flipped(s);
+    DEVICE_HOOKS.frame_flipped(s);
 }
 
 void live_trace(const TraceEvent& event)
@@ -82,18 +75,18 @@ bool live_stopped()
     return live.stopped || live.replay->stopped();
 }
 
-const PlatformEdges RECORD_EDGES = {
-    record_poll_edge,
-    live_pause_edge,
+const RunHooks RECORD_HOOKS = {
+    record_poll_hook,
+    live_delay_hook,
     live_title_step_flipped,
     live_frame_flipped,
     live_trace,
     live_stopped,
 };
 
-const PlatformEdges WATCH_EDGES = {
-    watch_poll_edge,
-    live_pause_edge,
+const RunHooks WATCH_HOOKS = {
+    watch_poll_hook,
+    live_delay_hook,
     live_title_step_flipped,
     live_frame_flipped,
     live_trace,
@@ -102,19 +95,19 @@ const PlatformEdges WATCH_EDGES = {
 
 } // namespace
 
-const PlatformEdges& record_edges(ReplaySession& run, Recording& rec)
+const RunHooks& record_hooks(ReplaySession& run, Recording& rec)
 {
     live = LiveRun();
     live.run = &run;
     live.rec = &rec;
-    live.replay = &replay_edges(run);
-    return RECORD_EDGES;
+    live.replay = &replay_hooks(run);
+    return RECORD_HOOKS;
 }
 
-const PlatformEdges& watch_edges(ReplaySession& run)
+const RunHooks& watch_hooks(ReplaySession& run)
 {
     live = LiveRun();
     live.run = &run;
-    live.replay = &replay_edges(run);
-    return WATCH_EDGES;
+    live.replay = &replay_hooks(run);
+    return WATCH_HOOKS;
 }

@@ -1,6 +1,6 @@
-#include "script.h"
+#include "replay/script.h"
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -106,12 +106,12 @@ uint32_t script_nameable_buttons()
     return mask;
 }
 
-std::string format_stretch(const ScriptStretch& stretch)
+std::string format_script_run(const ScriptRun& run)
 {
-    std::string line = stretch.count == 1 ? "" : std::to_string(stretch.count) + " ";
+    std::string line = run.count == 1 ? "" : std::to_string(run.count) + " ";
     bool any = false;
     for (const ButtonName& b : BUTTON_NAMES)
-        if (stretch.buttons & (uint32_t(1) << b.button)) {
+        if (run.buttons & (uint32_t(1) << b.button)) {
             line += any ? " " : "";
             line += b.name;
             any = true;
@@ -149,9 +149,9 @@ bool read_script_text(const std::string& path, std::string& text, std::string& e
 }
 
 bool parse_script(const std::string& text, const std::string& name,
-                  std::vector<ScriptStretch>& stretches, std::string& error)
+                  std::vector<ScriptRun>& runs, std::string& error)
 {
-    stretches.clear();
+    runs.clear();
     size_t line_start = 0;
     for (unsigned long line_number = 1; line_start < text.size(); ++line_number) {
         size_t line_end = text.find('\n', line_start);
@@ -171,12 +171,12 @@ bool parse_script(const std::string& text, const std::string& name,
             return false;
         };
 
-        ScriptStretch stretch{1, 0};
+        ScriptRun run{1, 0};
         size_t first_button = 0;
         if (is_digit(tokens[0][0])) {
             if (!all_digits(tokens[0]))
                 return fault("bad count " + shown(tokens[0]));
-            if (!parse_count(tokens[0], stretch.count))
+            if (!parse_count(tokens[0], run.count))
                 return fault("count out of range " + shown(tokens[0]));
             if (tokens.size() == 1)
                 return fault("count without a button");
@@ -191,9 +191,9 @@ bool parse_script(const std::string& text, const std::string& name,
             int button = button_of(token);
             if (button < 0)
                 return fault("unknown button " + shown(token));
-            stretch.buttons |= uint32_t(1) << button;
+            run.buttons |= uint32_t(1) << button;
         }
-        stretches.push_back(stretch);
+        runs.push_back(run);
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "pack_run.h"
+#include "replay/pack_run.h"
 
 #include "files/pack_file.h"
 #include "state/sha256.h"

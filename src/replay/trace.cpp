@@ -1,7 +1,8 @@
-#include "trace.h"
+#include "replay/trace.h"
 
+#include "core/hooks.h"
+#include "replay/json.h"
 #include "state/state.h"
-#include "platform/edges.h"
 
 #include <charconv>
 
@@ -26,28 +27,6 @@ void put_unsigned(std::string& out, uint64_t value)
     out.append(digits, result.ptr);
 }
 
-// A JSON string; the game's names are plain ASCII, but nothing written may
-// break the line or the quoting.
-void put_string(std::string& out, const char* text)
-{
-    static const char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (const char* p = text; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-}
-
 void put_key(std::string& out, const char* key, int64_t value)
 {
     out += ",\"";
@@ -59,7 +38,7 @@ void put_key(std::string& out, const char* key, int64_t value)
 void begin(std::string& out, const char* ev)
 {
     put(out, "{\"ev\":");
-    put_string(out, ev);
+    append_json_string(out, ev);
 }
 
 void end(std::string& out)
@@ -79,7 +58,7 @@ void append_event_record(std::string& out, const TraceEvent& event)
         out += field.key;
         out += "\":";
         if (field.text)
-            put_string(out, field.text);
+            append_json_string(out, field.text);
         else
             put_number(out, field.number);
     }
