@@ -106,5 +106,5 @@ check "the game-over box still shows" shows game-over "$GAME_OVER_AT"
 xdotool keydown z; sleep 0.5; xdotool keyup z
 check "Z ends the game-over wait" back_at_title
 
-close_game || failures=$((failures + 1))
-[ "$failures" -eq 0 ]
+close_game || fail "closing its window did not end the game with status 0"
+checks_passed
