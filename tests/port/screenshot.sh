@@ -16,7 +16,7 @@ pngtopnm "$scratch/shot.png" > "$scratch/shot.ppm" || fail_now "velo/screenshot.
 bash "$root/tests/support/title-pictures.sh" "$replay" "$root" "$scratch/ref" || fail_now "no reference pictures"
 size=$(head -c 20 "$scratch/shot.ppm" | tr '\n' ' ' | cut -d' ' -f2,3)
 [ "$size" = "640 480" ] || fail_now "velo/screenshot.png is ${size/ /x}, not 640x480"
-if python3 "$root/tests/port/match_screen.py" "$scratch/shot.ppm" 2 "$scratch/ref/title/"*.ppm; then
+if python3 "$root/tests/support/match_screen.py" "$scratch/shot.ppm" 2 "$scratch/ref/title/"*.ppm; then
     echo "velo/screenshot.png: 640x480, the port's title at 2x as velo-replay draws it"
 else
     fail "velo/screenshot.png is not the port's title at 2x"

@@ -1,6 +1,6 @@
 # The game's pictures on the port tests' X screen: velo-replay's references
 # (title-pictures.sh), where a screen shows the game, and the waits for
-# them, through tests/port/match_screen.py. Sourced by port-session.sh.
+# them, through tests/support/match_screen.py. Sourced by port-session.sh.
 
 # The title's pictures, and a game begun (the panel), in $scratch/ref.
 make_port_references() {
@@ -10,7 +10,7 @@ title_references() { ls "$scratch/ref/title/"*.ppm; }
 
 # Sets scale, left and top for a WxH screen: where the game stands on it.
 placement() {   # WxH
-    read -r scale left top < <(python3 "$root/tests/port/match_screen.py" --placement "$1")
+    read -r scale left top < <(python3 "$root/tests/support/match_screen.py" --placement "$1")
 }
 
 # The READY banner over a level's set-up: where the picture sheet holds it
@@ -34,7 +34,7 @@ wait_for_screen() {   # scale option... -- picture...
     deadline=$(( $(now_ms) + 120000 )) seen=
     while [ "$(now_ms)" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
         xwd -silent -root 2>/dev/null | xwdtopnm 2>/dev/null | pamdepth 255 2>/dev/null > "$scratch/screen.ppm"
-        if python3 "$root/tests/port/match_screen.py" "${options[@]}" "$scratch/screen.ppm" "$scale" "$@" \
+        if python3 "$root/tests/support/match_screen.py" "${options[@]}" "$scratch/screen.ppm" "$scale" "$@" \
             > "$scratch/fault"; then
             seen=1; return
         fi

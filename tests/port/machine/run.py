@@ -53,6 +53,7 @@ HERE = Path(__file__).resolve().parent
 TOP = HERE.parents[2]
 sys.dont_write_bytecode = True  # no compiled files beside the tests
 sys.path.insert(0, str(HERE.parent))
+sys.path.insert(0, str(TOP / "tests/support"))
 import match_screen  # noqa: E402
 import qmp  # noqa: E402
 

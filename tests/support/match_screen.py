@@ -3,7 +3,9 @@
 scale: match_screen.py [--part X,Y,W,H|panel] [--present|--absent SHEET:SX,SY,W,H:X,Y]
 [--drawn WxH] SCREEN.ppm SCALE PICTURE.ppm...
 or, where a WxH screen shows the game: match_screen.py --placement WxH
-(prints its scale, left and top).
+(prints its scale, left and top);
+or whether the part of a screen at X,Y shows a picture as large as it,
+whatever stands around it: match_screen.py --at X,Y SCREEN.ppm PICTURE.ppm.
 
 True (status 0) when the screen is black but for a rectangle of the
 pictures' size times SCALE in its centre, in which every SCALE x SCALE block
@@ -57,6 +59,23 @@ def cut(pixels, width, part):
         return pixels
     x, y, w, h = part
     return b"".join(pixels[3 * ((y + r) * width + x):3 * ((y + r) * width + x + w)] for r in range(h))
+
+
+def shows_at(screen_path, picture_path, x, y):
+    """The fault, or None when the part of the screen at X,Y, as large as
+    the picture, is the picture (in the game's depth, as look compares)."""
+    shot, picture = read_ppm(screen_path), read_ppm(picture_path)
+    if not shot:
+        return "no screen"
+    if not picture:
+        sys.exit(f"{picture_path}: not a binary PPM with maxval 255")
+    w, h, screen = shot
+    pw, ph, pixels = picture
+    if x + pw > w or y + ph > h:
+        return f"a {w}x{h} screen cannot hold a {pw}x{ph} picture at {x},{y}"
+    if cut(screen, w, (x, y, pw, ph)) != pixels:
+        return f"the screen at {x},{y} is not {picture_path}"
+    return None
 
 
 def read_sheet_part(path, sx, sy, w, h):
@@ -152,6 +171,13 @@ def look(screen_path, scale, picture_paths, part=None, overlay=None, drawn=None)
 def main(args):
     if args[:1] == ["--placement"] and len(args) == 2:
         print(*placement(*(int(v) for v in args[1].split("x"))))
+        return
+    if args[:1] == ["--at"] and len(args) == 4:
+        x, y = (int(v) for v in args[1].split(","))
+        fault = shows_at(args[2], args[3], x, y)
+        if fault:
+            print(fault)
+            sys.exit(1)
         return
     part = overlay = drawn = None
     while args[:1] in (["--part"], ["--present"], ["--absent"], ["--drawn"]) and len(args) > 1:
