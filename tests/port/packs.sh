@@ -12,13 +12,13 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 folder=$1 arch=$2 replay=$3 shots=$4
 scratch=$(mktemp -d) || exit 1
 # The chooser ends before its X server does, which it would not outlive
-# cleanly.
-trap 'end_chooser; stop_x_session; rm -rf "$scratch"' EXIT
-. "$root/tests/support/port-session.sh"
+# cleanly; after a failure, its output is shown.
 end_chooser() {
-    [ "$failures" -eq 0 ] || cat "$scratch/stderr" "$scratch/out" 2>/dev/null
+    [ "${failures:-0}" -eq 0 ] || cat "$scratch/stderr" "$scratch/out" 2>/dev/null
     [ -n "${pid:-}" ] && kill -TERM "$pid" 2>/dev/null && wait_for_exit "$pid" 20
 }
+trap 'end_chooser; stop_x_session; rm -rf "$scratch"' EXIT
+. "$root/tests/support/port-session.sh"
 
 cp -r "$folder" "$scratch/port" || exit 1
 wrap_game "$scratch/port" velo-packs
