@@ -11,15 +11,20 @@ constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
 
 bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 {
-    const std::string malformed = "bad --shot '" + arg + "': expected N:FILE or end:FILE";
-    size_t colon = arg.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size()) {
+    const std::string malformed =
+        "bad --shot '" + arg + "': expected N:FILE, poll:N:FILE or end:FILE";
+    size_t from = 0;
+    shot.at_poll = arg.compare(0, 5, "poll:") == 0;
+    if (shot.at_poll)
+        from = 5;
+    size_t colon = arg.find(':', from);
+    if (colon == std::string::npos || colon == from || colon + 1 == arg.size()) {
         error = malformed;
         return false;
     }
-    std::string when = arg.substr(0, colon);
+    std::string when = arg.substr(from, colon - from);
     shot.file = arg.substr(colon + 1);
-    if (when == "end") {
+    if (when == "end" && !shot.at_poll) {
         shot.at_end = true;
         shot.frame = 0;
         return true;
@@ -36,7 +41,8 @@ bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
             break;
     }
     if (frame < 1 || frame > SHOT_FRAME_MAX) {
-        error = "--shot frame out of range '" + when + "'";
+        error = std::string("--shot ") + (shot.at_poll ? "poll" : "frame") + " out of range '" +
+                when + "'";
         return false;
     }
     shot.frame = frame;

@@ -6,11 +6,14 @@
 #include <vector>
 
 // A screen shot to save: after the flip that ends frame `frame`, or at the
-// end of the run when `at_end` is set.
+// end of the run when `at_end` is set. With `at_poll`, `frame` counts polls
+// instead: the screen when that many have been taken and the next comes,
+// as `end` saves it for a script of that many.
 struct ReplayShot {
     bool at_end;
     uint64_t frame;
     std::string file;
+    bool at_poll = false;
 };
 
 struct ReplayOptions {
@@ -34,7 +37,7 @@ struct ReplayOptions {
 
 constexpr const char* REPLAY_USAGE =
     "usage: velo-replay [--pack FILE] [--data DIR] [--trace FILE] [--no-trace] [--paced] "
-    "[--shot N:FILE]... [--shot end:FILE] SCRIPT"
+    "[--shot N:FILE]... [--shot poll:N:FILE]... [--shot end:FILE] SCRIPT"
     " | --record FILE [--pack FILE] [--data DIR] [--trace FILE]"
     " | --watch [--pack FILE] [--data DIR] SCRIPT"
     " | --verify PACK [--data DIR] [SCRIPT...]"

@@ -41,6 +41,15 @@ void report_untaken_shots(ReplaySession& run)
         run.output_failed = true;
     }
     run.next_frame_shot = run.frame_shots.size();
+    for (size_t i = run.next_poll_shot; i < run.poll_shots.size(); ++i) {
+        const ReplayShot& shot = run.poll_shots[i];
+        std::fprintf(stderr,
+                     "velo-replay: shot poll:%llu:%s not taken: the run ended after poll %llu\n",
+                     static_cast<unsigned long long>(shot.frame), shot.file.c_str(),
+                     static_cast<unsigned long long>(run.script.polls));
+        run.output_failed = true;
+    }
+    run.next_poll_shot = run.poll_shots.size();
 }
 
 // Flushes and closes the trace; a trace that could not be written whole
@@ -65,7 +74,11 @@ void close_trace(ReplaySession& run)
 
 void replay_poll(uint8_t buttons[BTN_COUNT])
 {
-    next_script_poll(active_session->script, buttons);
+    ReplaySession& run = *active_session;
+    while (run.next_poll_shot < run.poll_shots.size() &&
+           run.poll_shots[run.next_poll_shot].frame == run.script.polls)
+        take_shot(run, run.poll_shots[run.next_poll_shot++]);
+    next_script_poll(run.script, buttons);
 }
 
 void replay_frame_flipped(const GameState& s)
@@ -115,10 +128,12 @@ const RunHooks REPLAY_HOOKS = {
 void plan_shots(ReplaySession& run, const std::vector<ReplayShot>& shots)
 {
     for (const ReplayShot& shot : shots)
-        (shot.at_end ? run.end_shots : run.frame_shots).push_back(shot);
-    std::stable_sort(run.frame_shots.begin(), run.frame_shots.end(),
-                     [](const ReplayShot& a, const ReplayShot& b) { return a.frame < b.frame; });
+        (shot.at_end ? run.end_shots : shot.at_poll ? run.poll_shots : run.frame_shots).push_back(shot);
+    const auto earlier = [](const ReplayShot& a, const ReplayShot& b) { return a.frame < b.frame; };
+    std::stable_sort(run.frame_shots.begin(), run.frame_shots.end(), earlier);
+    std::stable_sort(run.poll_shots.begin(), run.poll_shots.end(), earlier);
     run.next_frame_shot = 0;
+    run.next_poll_shot = 0;
 }
 
 const RunHooks& replay_hooks(ReplaySession& run)

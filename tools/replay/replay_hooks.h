@@ -18,6 +18,8 @@ struct ReplaySession {
     std::string record;         // reused for every record
     std::vector<ReplayShot> frame_shots; // in frame order
     size_t next_frame_shot = 0;
+    std::vector<ReplayShot> poll_shots; // in poll order
+    size_t next_poll_shot = 0;
     std::vector<ReplayShot> end_shots;
     uint64_t frames = 0;
     uint64_t polls = 0; // a live session's; a script's are its cursor's

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Tells whether a screen shows one of the game's pictures at a whole-number
-scale: match-screen.py [--part X,Y,W,H] [--present|--absent SHEET:SX,SY,W,H:X,Y]
+scale: match_screen.py [--part X,Y,W,H|panel] [--present|--absent SHEET:SX,SY,W,H:X,Y]
 [--drawn WxH] SCREEN.ppm SCALE PICTURE.ppm...
+or, where a WxH screen shows the game: match_screen.py --placement WxH
+(prints its scale, left and top);
+or whether the part of a screen at X,Y shows a picture as large as it,
+whatever stands around it: match_screen.py --at X,Y SCREEN.ppm PICTURE.ppm.
 
 True (status 0) when the screen is black but for a rectangle of the
 pictures' size times SCALE in its centre, in which every SCALE x SCALE block
@@ -14,12 +18,23 @@ game draws over the others (a banner: the W x H at SX,SY of one of its
 16-bit sheets in velodat/, black being see-through) must stand whole at X,Y
 of the game's picture; with --absent, it must not. With --drawn, the
 screen must be WxH, and the rectangle need only hold something not black:
-the game has drawn there, whatever it drew (the pictures give its size)."""
+the game has drawn there, whatever it drew (the pictures give its size).
+The part "panel" is the panel beside the field, the same through a level's
+set-up and its first moves."""
 import struct
 import sys
 
+GAME_WIDTH, GAME_HEIGHT = 320, 240
+PANEL = (240, 0, 80, 240)
 FIVE = bytes(v >> 3 for v in range(256))
 SIX = bytes(v >> 2 for v in range(256))
+
+
+def placement(width, height):
+    """The largest whole-number scale at which a WxH screen holds the game,
+    and where the game's top left corner stands, centred."""
+    scale = min(width // GAME_WIDTH, height // GAME_HEIGHT)
+    return scale, (width - GAME_WIDTH * scale) // 2, (height - GAME_HEIGHT * scale) // 2
 
 
 def read_ppm(path):
@@ -44,6 +59,23 @@ def cut(pixels, width, part):
         return pixels
     x, y, w, h = part
     return b"".join(pixels[3 * ((y + r) * width + x):3 * ((y + r) * width + x + w)] for r in range(h))
+
+
+def shows_at(screen_path, picture_path, x, y):
+    """The fault, or None when the part of the screen at X,Y, as large as
+    the picture, is the picture (in the game's depth, as look compares)."""
+    shot, picture = read_ppm(screen_path), read_ppm(picture_path)
+    if not shot:
+        return "no screen"
+    if not picture:
+        sys.exit(f"{picture_path}: not a binary PPM with maxval 255")
+    w, h, screen = shot
+    pw, ph, pixels = picture
+    if x + pw > w or y + ph > h:
+        return f"a {w}x{h} screen cannot hold a {pw}x{ph} picture at {x},{y}"
+    if cut(screen, w, (x, y, pw, ph)) != pixels:
+        return f"the screen at {x},{y} is not {picture_path}"
+    return None
 
 
 def read_sheet_part(path, sx, sy, w, h):
@@ -76,7 +108,7 @@ def overlay_stands(picture, width, x, y, overlay):
     return True
 
 
-def main(screen_path, scale, picture_paths, part=None, overlay=None, drawn=None):
+def look(screen_path, scale, picture_paths, part=None, overlay=None, drawn=None):
     shot = read_ppm(screen_path)
     if not shot:
         return "no screen"
@@ -136,12 +168,21 @@ def main(screen_path, scale, picture_paths, part=None, overlay=None, drawn=None)
     return None
 
 
-if __name__ == "__main__":
-    args = sys.argv[1:]
+def main(args):
+    if args[:1] == ["--placement"] and len(args) == 2:
+        print(*placement(*(int(v) for v in args[1].split("x"))))
+        return
+    if args[:1] == ["--at"] and len(args) == 4:
+        x, y = (int(v) for v in args[1].split(","))
+        fault = shows_at(args[2], args[3], x, y)
+        if fault:
+            print(fault)
+            sys.exit(1)
+        return
     part = overlay = drawn = None
     while args[:1] in (["--part"], ["--present"], ["--absent"], ["--drawn"]) and len(args) > 1:
         if args[0] == "--part":
-            part = tuple(int(v) for v in args[1].split(","))
+            part = PANEL if args[1] == "panel" else tuple(int(v) for v in args[1].split(","))
         elif args[0] == "--drawn":
             drawn = tuple(int(v) for v in args[1].split("x"))
         else:
@@ -151,7 +192,11 @@ if __name__ == "__main__":
         args = args[2:]
     if len(args) < 3:
         sys.exit(__doc__)
-    fault = main(args[0], int(args[1]), args[2:], part, overlay, drawn)
+    fault = look(args[0], int(args[1]), args[2:], part, overlay, drawn)
     if fault:
         print(fault)
         sys.exit(1)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
