@@ -426,6 +426,7 @@ function pointerGone(event) {
 }
 map.addEventListener('pointerup', pointerGone);
 map.addEventListener('pointercancel', pointerGone);
+map.addEventListener('lostpointercapture', pointerGone);
 map.addEventListener('contextmenu', (event) => event.preventDefault());
 // Told the device pixels where the browser knows them, else rounded.
 const mapResized = new ResizeObserver((entries) => {

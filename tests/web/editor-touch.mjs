@@ -267,6 +267,27 @@ try {
   const after = await pageState();
   check(unmoved(after), `after every touch the page is neither scrolled nor zoomed: ${describe(after)}`);
 
+  // Shared as a link from the pack's sheet, and the link opened: neither
+  // is wider than the phone.
+  await tapOn('#sheet-toggle');
+  await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+  await tapOn('#share-link');
+  await waitFor(page, 'the link', () => document.getElementById('status').textContent !== '', 10000);
+  const link = await page.inputValue('#share-url');
+  const sharing = await pageState();
+  await tapOn('#sheet-toggle');
+  const linked = await context.newPage();
+  const linkCdp = await context.newCDPSession(linked);
+  await linkCdp.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+  await linked.goto(link);
+  await waitFor(linked, 'the shared pack', () => !document.getElementById('shared-play').disabled, 60000);
+  const shown = await linked.evaluate(() => ({ width: document.documentElement.scrollWidth, inner: window.innerWidth }));
+  const linkShot = await linkCdp.send('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(path.join(outFolder, 'link-phone.png'), Buffer.from(linkShot.data, 'base64'));
+  await linked.close();
+  check(link.includes('#pack=') && unmoved(sharing) && shown.width === 390 && shown.inner === 390,
+    `the link made on the phone (${link.length} characters) and the page it opens are the phone's width: ${describe(sharing)}; opened ${shown.width} CSS px`);
+
   // On its side and on a tablet: the level list, the map and the palette
   // side by side, everything on the screen, and a test play beside its
   // controls.
