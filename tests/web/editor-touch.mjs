@@ -105,6 +105,13 @@ const outOfReach = (selectors) => page.evaluate((list) => list.filter((selector)
 }), selectors);
 const PALETTE = ['empty', 'brick', 'ladder', 'rope', 'gold', 'stone', 'player start', 'guard start'].map((n) => `#palette [aria-label="${n}"]`);
 
+// The map's canvas is redrawn at its size once the page has laid it out.
+const mapFitted = () => waitFor(page, 'the map fitted to its place', () => {
+  const map = document.getElementById('map');
+  const box = map.getBoundingClientRect();
+  return box.width > 0 && map.width === Math.round(box.width * devicePixelRatio) && map.height === Math.round(box.height * devicePixelRatio);
+}, 10000);
+
 async function screenshot(name) {
   const shot = await cdp.send('Page.captureScreenshot', { format: 'png' });
   fs.writeFileSync(path.join(outFolder, name), Buffer.from(shot.data, 'base64'));
@@ -145,6 +152,7 @@ try {
   await device(390, 844, 3);
   await page.goto(`${url}editor.html`);
   await waitFor(page, 'the editor to be ready', () => document.getElementById('status').textContent === 'ready', 60000);
+  await mapFitted();
 
   // The phone's page: the map the screen's width, sharp; the palette,
   // undo, redo, test play and the pack in reach.
@@ -294,10 +302,7 @@ try {
   for (const [name, width, height, ratio] of [['landscape', 844, 390, 3], ['tablet', 820, 1180, 2]]) {
     await device(width, height, ratio);
     await waitFor(page, 'the new size', (w) => window.innerWidth === w, 10000, width);
-    await waitFor(page, 'the map fitted', () => {
-      const map = document.getElementById('map');
-      return map.width === Math.round(map.getBoundingClientRect().width * devicePixelRatio);
-    }, 10000);
+    await mapFitted();
     const state = await pageState();
     const sides = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
