@@ -109,13 +109,12 @@ window.VeloTouch = (() => {
       span.className = arm;
       dpad.appendChild(span);
     }
-    // One named control per direction, for readers that list them; the
-    // pad itself reads every finger on it as a whole.
+    // The arrows only show what is held: the pad is one control, read
+    // from every finger on it as a whole.
     for (const direction of DIRECTIONS) {
       const span = document.createElement('span');
       span.className = `mark ${direction.toLowerCase()}`;
-      span.setAttribute('role', 'button');
-      span.setAttribute('aria-label', direction.toLowerCase());
+      span.setAttribute('aria-hidden', 'true');
       dpad.appendChild(span);
       marks[direction] = span;
     }
