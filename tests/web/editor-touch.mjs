@@ -1,7 +1,8 @@
 // The editor page on a phone in headless chromium: 390x844 CSS pixels, 3
 // device pixels to each, touch only, through the DevTools protocol. A
 // level painted with one finger, a stroke undone whole, a pinch that
-// zooms and paints nothing, the page never wider than the screen, and a
+// zooms and paints nothing, two fingers that pan, the page never wider
+// than the screen, and a
 // test play cleared by touch whose proof the native velo-replay --verify
 // clears, with the page's trace of it the native one byte for byte. Then
 // the layouts on the phone's side and on a tablet, each with a test play.
@@ -213,9 +214,20 @@ try {
   const pinched = await pageState();
   check(unmoved(pinched), `the pinch zoomed the map, not the page: ${describe(pinched)}`);
 
+  // Two fingers moved together pan the zoomed map, and paint nothing.
+  const viewNow = () => page.evaluate(() => document.getElementById('map').dataset.view.split(' ').map(Number));
+  const beforePan = await viewNow();
+  const mid = await centreOf('#map');
+  await touches('touchStart', [[mid[0] - 40, mid[1]], [mid[0] + 40, mid[1]]]);
+  for (let i = 1; i <= 5; i++) await touches('touchMove', [[mid[0] - 40 + 20 * i, mid[1] + 20 * i], [mid[0] + 40 + 20 * i, mid[1] + 20 * i]]);
+  await lift();
+  const afterPan = await viewNow();
+  check(afterPan[0] === beforePan[0] && afterPan[1] > beforePan[1] && afterPan[2] > beforePan[2] && !(await page.isDisabled('#redo')),
+    `two fingers moved together pan the map with them, its zoom kept, nothing painted (view ${beforePan.join(' ')} to ${afterPan.join(' ')})`);
+
   // Zoomed, a finger paints the cell under it; then two fingers pinch the
   // map back to the whole of it.
-  const view = await page.evaluate(() => document.getElementById('map').dataset.view.split(' ').map(Number));
+  const view = await viewNow();
   const map = await page.evaluate(() => [document.getElementById('map').width, document.getElementById('map').height]);
   const seen = { col: Math.floor((map[0] / 2 - view[1]) / (8 * view[0])), row: Math.floor((map[1] / 2 - view[2]) / (8 * view[0])) };
   await tap(await cellCentre(seen.col, seen.row));
