@@ -2,10 +2,10 @@
 // device pixels to each, touch only, through the DevTools protocol. A
 // level painted with one finger, a stroke undone whole, a pinch that
 // zooms and paints nothing, two fingers that pan, the page never wider
-// than the screen, and a
-// test play cleared by touch whose proof the native velo-replay --verify
-// clears, with the page's trace of it the native one byte for byte. Then
-// the layouts on the phone's side and on a tablet, each with a test play.
+// than the screen, and a test play cleared by touch whose proof the
+// native velo-replay --verify clears, with the page's trace of it the
+// native one byte for byte. Then the layouts on the phone's side and on a
+// tablet, each with a test play.
 //
 //   node tests/web/editor-touch.mjs WEB_FOLDER NATIVE_VELO_REPLAY OUT_FOLDER
 import { spawnSync } from 'node:child_process';
