@@ -167,6 +167,10 @@ async function geometry() {
   });
 }
 const centre = (r) => [r.x + r.w / 2, r.y + r.h / 2];
+const boxOf = (selector) => hooks((s) => {
+  const r = document.querySelector(s).getBoundingClientRect();
+  return { x: r.left, y: r.top, w: r.width, h: r.height };
+}, selector);
 // A point on the D-pad at an angle (degrees, clockwise from the right) and
 // a share of its radius.
 const onPad = (pad, degrees, share) => {
@@ -343,6 +347,41 @@ try {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await pollsGive('-', 'shown again: the game goes on, the finger held before was let go', 5);
 
+  // A lost focus lets go too.
+  await fingerDown(2, centre(g.buttons.A));
+  await pollsGive('A', 'A held before the page loses the focus', 2);
+  await hooks(() => window.dispatchEvent(new Event('blur')));
+  await pollsGive('-', 'the page lost the focus: A let go', 3);
+  fingers.clear();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+
+  // The volume, then L back to the title.
+  for (const [button, names] of [['VOLDOWN', 'VOLDOWN'], ['VOLUP', 'VOLUP']]) {
+    await fingerDown(2, centre(g.buttons[button]));
+    await pollsGive(names, `${button} held`, 2);
+    await fingerUp(2);
+  }
+  await fingerDown(2, centre(g.buttons.L));
+  await pollsGive('L', 'L held', 1);
+  await fingerUp(2);
+  const atL = await hooks(() => window.veloTestHooks.polls.length);
+  await waitFor(page, 'the title again', (n) => window.veloTestHooks.polls.length > n, POLL_DEADLINE_MS, atL + 20);
+
+  // The page's own buttons: the key table one tap away and back, and the
+  // full screen where the browser has it.
+  await tap(centre(await boxOf('#keys-open')));
+  await waitFor(page, 'the key table', () => document.querySelector('table').offsetParent !== null, 5000);
+  await tap(centre(await boxOf('#keys-close')));
+  await waitFor(page, 'the key table to go', () => document.querySelector('table').offsetParent === null, 5000);
+  check(true, 'the key table is one tap away, and one tap takes it away again');
+  await tap(centre(await boxOf('#full-screen')));
+  await waitFor(page, 'full screen', () => document.getElementById('full-screen').textContent === 'leave full screen', 5000);
+  const leave = await boxOf('#full-screen');
+  const label = await hooks(() => document.getElementById('full-screen').textContent);
+  await tap(centre(leave));
+  await waitFor(page, 'full screen to end', () => document.fullscreenElement === null, 5000);
+  check(label === 'leave full screen', `the full-screen button fills the screen, says "${label}" there, and a second tap leaves it`);
+
   // The run's last picture, then the run itself natively and in node.
   await hooks(() => { window.veloTestHooks.shotWanted = true; });
   await waitFor(page, 'the last picture', () => window.veloTestHooks.shot !== null, POLL_DEADLINE_MS);
@@ -356,8 +395,10 @@ try {
     `the ${polls.length} polls played by touch give the same trace natively and in node (${frames.length} frames)`);
   const cols = frames.filter((r) => r.level_index === 0).map((r) => r.player.col);
   check(records.some((r) => r.ev === 'setup') && cols.length > 0 && Math.max(...cols) > cols[0] &&
-    records.some((r) => r.ev === 'sfx' && r.name === 'dig'),
-  `by touch: START began a game, RIGHT moved the player (column ${cols[0]} to ${Math.max(...cols)}), A dug`);
+    records.some((r) => r.ev === 'sfx' && r.name === 'dig') && records.some((r) => r.ev === 'volume') &&
+    records.filter((r) => r.ev === 'title').length === 2,
+  `by touch: START began a game, RIGHT moved the player (column ${cols[0]} to ${Math.max(...cols)}), A dug, ` +
+    'the volume changed and L went back to the title');
   const endBmp = path.join(outFolder, 'touched-end.bmp');
   replay([nativeReplay], ['--no-trace', '--shot', `end:${endBmp}`], scriptOf(polls.slice(0, shot.poll)));
   const native = bmpRgb(endBmp);
