@@ -153,34 +153,73 @@ function drawTile(context, char, x, y, size) {
   context.drawImage(tileSheet, tileCell(char) * CELL, 0, CELL, CELL, x, y, size, size);
 }
 
+// The map's view, in the canvas's own device pixels: `zoom` of them to a
+// map pixel, always whole so the tiles stay sharp, and the map's corner at
+// `x`, `y`. The desktop's 480-pixel canvas shows the whole map at 2.
+const view = { zoom: SCALE, x: 0, y: 0, fit: SCALE, most: SCALE };
+const MAP_PIXELS = COLS * CELL;
+
+// A map smaller than the canvas is centred; a larger one never leaves it.
+function placeView() {
+  const size = MAP_PIXELS * view.zoom;
+  for (const [axis, room] of [['x', map.width], ['y', map.height]])
+    view[axis] = size <= room ? Math.floor((room - size) / 2) : Math.min(0, Math.max(room - size, Math.round(view[axis])));
+}
+
+// The canvas is as many pixels as the device shows it with; zoomed out,
+// the map is as large as whole device pixels let it be.
+function fitMap(devicePixels) {
+  const box = map.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  const rounded = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+  // The browser's own count, where it is one: an emulated device's is not.
+  const near = devicePixels && devicePixels.every((n, i) => Math.abs(n - rounded[i]) <= 1);
+  const [width, height] = near ? devicePixels : rounded;
+  if (!width || !height) return;
+  if (map.width !== width) map.width = width;
+  if (map.height !== height) map.height = height;
+  const fit = Math.max(1, Math.floor(Math.min(width, height) / MAP_PIXELS));
+  // Zoomed out, a finger's cell is about 56 CSS pixels.
+  view.most = Math.max(fit, Math.round(7 * ratio));
+  view.zoom = view.zoom === view.fit ? fit : Math.min(view.most, Math.max(fit, view.zoom));
+  view.fit = fit;
+  placeView();
+  drawMap();
+}
+
 function drawMap() {
-  const size = CELL * SCALE;
+  const size = CELL * view.zoom, whole = MAP_PIXELS * view.zoom, x0 = view.x, y0 = view.y;
+  // Where the map lies, for the tests that touch its cells.
+  map.dataset.view = `${view.zoom} ${x0} ${y0}`;
+  // Lines a CSS pixel or so wide, whatever the device.
+  const line = Math.max(1, Math.round(window.devicePixelRatio || 1));
   mapContext.imageSmoothingEnabled = false;
   mapContext.fillStyle = '#000';
   mapContext.fillRect(0, 0, map.width, map.height);
   const rows = level().rows;
   for (let r = 0; r < ROWS; r++)
     for (let c = 0; c < COLS; c++)
-      if (rows[r][c] !== '.') drawTile(mapContext, rows[r][c], c * size, r * size, size);
-  mapContext.strokeStyle = 'rgba(255,255,255,0.06)';
+      if (rows[r][c] !== '.') drawTile(mapContext, rows[r][c], x0 + c * size, y0 + r * size, size);
+  mapContext.fillStyle = 'rgba(255,255,255,0.06)';
   for (let i = 1; i < COLS; i++) {
-    mapContext.beginPath();
-    mapContext.moveTo(i * size + 0.5, 0);
-    mapContext.lineTo(i * size + 0.5, map.height);
-    mapContext.moveTo(0, i * size + 0.5);
-    mapContext.lineTo(map.width, i * size + 0.5);
-    mapContext.stroke();
+    mapContext.fillRect(x0 + i * size, y0, 1, whole);
+    mapContext.fillRect(x0, y0 + i * size, whole, 1);
+  }
+  if (whole < map.width || whole < map.height) {
+    mapContext.strokeStyle = '#444';
+    mapContext.lineWidth = 1;
+    mapContext.strokeRect(x0 - 0.5, y0 - 0.5, whole + 1, whole + 1);
   }
   const fault = faults[pack.current];
   if (fault && fault.where === 'cell') {
     mapContext.strokeStyle = '#f33';
-    mapContext.lineWidth = 3;
-    mapContext.strokeRect(fault.col * size - 1, fault.row * size - 1, size + 2, size + 2);
+    mapContext.lineWidth = 3 * line;
+    mapContext.strokeRect(x0 + fault.col * size - line, y0 + fault.row * size - line, size + 2 * line, size + 2 * line);
     mapContext.lineWidth = 1;
   } else if (fault && fault.where === 'level') {
     mapContext.strokeStyle = '#f33';
-    mapContext.lineWidth = 4;
-    mapContext.strokeRect(2, 2, map.width - 4, map.height - 4);
+    mapContext.lineWidth = 4 * line;
+    mapContext.strokeRect(x0 + 2 * line, y0 + 2 * line, whole - 4 * line, whole - 4 * line);
     mapContext.lineWidth = 1;
   }
 }
@@ -261,6 +300,8 @@ function buildPalette() {
   for (const tile of TILES) {
     const button = document.createElement('button');
     button.dataset.tile = tile.char;
+    // Named for a screen reader where a phone's palette shows only tiles.
+    button.setAttribute('aria-label', tile.name);
     const swatch = document.createElement('canvas');
     swatch.width = swatch.height = CELL;
     drawTile(swatch.getContext('2d'), tile.char, 0, 0, CELL);
@@ -289,31 +330,87 @@ function setCell(rows, col, row, char) {
 
 // One stroke, from press to release, is one change.
 let stroke = null;
+// Every finger (or the mouse) on the map, by pointer: where it is.
+const pointers = new Map();
+// Two fingers pan and zoom: the zoom, corner and spread they began with,
+// and the map point under their midpoint. Once two have touched, nothing
+// paints until every finger has left.
+let gesture = null;
 
-function cellAt(event) {
+// A pointer's place in the canvas's device pixels.
+function canvasPoint(event) {
   const box = map.getBoundingClientRect();
-  const col = Math.floor(((event.clientX - box.left) / box.width) * COLS);
-  const row = Math.floor(((event.clientY - box.top) / box.height) * ROWS);
+  return { x: ((event.clientX - box.left) / box.width) * map.width, y: ((event.clientY - box.top) / box.height) * map.height };
+}
+
+function cellAt(point) {
+  const size = CELL * view.zoom;
+  const col = Math.floor((point.x - view.x) / size), row = Math.floor((point.y - view.y) / size);
   return col >= 0 && col < COLS && row >= 0 && row < ROWS ? { col, row } : null;
 }
 
-function paintAt(event) {
-  const at = cellAt(event);
+// Every cell on the line from the last one painted, so a quick finger
+// leaves no gaps.
+function paintTo(point) {
+  const at = cellAt(point);
   if (!at || !stroke) return;
+  const from = stroke.last || at;
+  const steps = Math.max(Math.abs(at.col - from.col), Math.abs(at.row - from.row));
   const rows = level().rows;
-  if (rows[at.row][at.col] === stroke.char) return;
-  setCell(rows, at.col, at.row, stroke.char);
-  refresh();
+  let painted = false;
+  for (let i = steps ? 1 : 0; i <= steps; i++) {
+    const col = Math.round(from.col + ((at.col - from.col) * i) / (steps || 1));
+    const row = Math.round(from.row + ((at.row - from.row) * i) / (steps || 1));
+    if (rows[row][col] === stroke.char) continue;
+    setCell(rows, col, row, stroke.char);
+    painted = true;
+  }
+  stroke.last = at;
+  if (painted) refresh();
+}
+
+function startGesture() {
+  const [a, b] = [...pointers.values()];
+  const mid = b ? { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 } : a;
+  gesture = { zoom: view.zoom, spread: b ? Math.hypot(a.x - b.x, a.y - b.y) : 0,
+    at: { x: (mid.x - view.x) / view.zoom, y: (mid.y - view.y) / view.zoom } };
+}
+
+function moveGesture() {
+  const [a, b] = [...pointers.values()];
+  const mid = b ? { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 } : a;
+  if (b && gesture.spread > 0)
+    view.zoom = Math.min(view.most, Math.max(view.fit, Math.round((gesture.zoom * Math.hypot(a.x - b.x, a.y - b.y)) / gesture.spread)));
+  view.x = mid.x - gesture.at.x * view.zoom;
+  view.y = mid.y - gesture.at.y * view.zoom;
+  placeView();
+  drawMap();
 }
 
 map.addEventListener('pointerdown', (event) => {
   event.preventDefault();
   map.setPointerCapture(event.pointerId);
-  // The right button rubs out.
-  stroke = { before: snapshot(), char: event.button === 2 ? '.' : chosen };
-  paintAt(event);
+  pointers.set(event.pointerId, canvasPoint(event));
+  if (pointers.size === 2) {
+    // The first finger's stroke was the start of a pinch: withdrawn.
+    if (stroke) {
+      pack = JSON.parse(stroke.before);
+      stroke = null;
+      refresh();
+    }
+    startGesture();
+  } else if (pointers.size === 1 && !gesture) {
+    // The right button rubs out.
+    stroke = { before: snapshot(), char: event.button === 2 ? '.' : chosen, pointerId: event.pointerId, last: null };
+    paintTo(pointers.get(event.pointerId));
+  }
 });
-map.addEventListener('pointermove', paintAt);
+map.addEventListener('pointermove', (event) => {
+  if (!pointers.has(event.pointerId)) return;
+  pointers.set(event.pointerId, canvasPoint(event));
+  if (gesture) moveGesture();
+  else if (stroke && stroke.pointerId === event.pointerId) paintTo(pointers.get(event.pointerId));
+});
 function endStroke() {
   if (!stroke) return;
   if (snapshot() !== stroke.before) {
@@ -323,9 +420,34 @@ function endStroke() {
   stroke = null;
   refresh();
 }
-map.addEventListener('pointerup', endStroke);
-map.addEventListener('pointercancel', endStroke);
+function pointerGone(event) {
+  if (!pointers.delete(event.pointerId)) return;
+  if (stroke && stroke.pointerId === event.pointerId) endStroke();
+  if (!pointers.size) gesture = null;
+  // The finger left on the map pans on from where it is.
+  else if (gesture) startGesture();
+}
+map.addEventListener('pointerup', pointerGone);
+map.addEventListener('pointercancel', pointerGone);
+map.addEventListener('lostpointercapture', pointerGone);
 map.addEventListener('contextmenu', (event) => event.preventDefault());
+// Told the device pixels where the browser knows them, else rounded.
+const mapResized = new ResizeObserver((entries) => {
+  const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
+  fitMap(box ? [box.inlineSize, box.blockSize] : null);
+});
+try {
+  mapResized.observe(map, { box: 'device-pixel-content-box' });
+} catch (error) {
+  mapResized.observe(map);
+}
+
+// On a phone held upright the pack's fields and levels take the map's place.
+$('sheet-toggle').addEventListener('click', () => {
+  const open = $('editor').classList.toggle('sheet');
+  $('sheet-toggle').setAttribute('aria-expanded', String(open));
+  $('sheet-toggle').textContent = open ? 'Done' : 'Pack…';
+});
 
 // ---- Levels and fields ----------------------------------------------------
 
@@ -414,6 +536,7 @@ function play(text, asTestPlay, back) {
     cleared = false;
     say(asTestPlay ? 'test play' : 'playing');
     showOnly('game');
+    showTouch();
     $('play-note').textContent = asTestPlay ? 'test play: clear the level to keep its run as its proof' : '';
     $('screen').focus();
   }).finally(() => {
@@ -421,6 +544,52 @@ function play(text, asTestPlay, back) {
     showOnly(back);
   });
 }
+
+// ---- The game by touch ----------------------------------------------------
+
+const compact = window.matchMedia('(max-width: 939px), (max-height: 599px)');
+// The game's buttons as touch controls, read by velo.js beside the keys
+// and pads (Module.veloTouch), shown once the page has been touched and
+// put aside at a key.
+const touchControls = window.VeloTouch ? VeloTouch.mount($('touch-dpad'), {
+  parts: { dpad: $('touch-dpad'), face: $('touch-face'), menu: $('touch-menu'), extra: $('touch-extra') },
+}) : null;
+let touched = window.matchMedia('(pointer: coarse)').matches && navigator.maxTouchPoints > 0;
+
+function showTouch() {
+  if (!touchControls) return;
+  if (touched) touchControls.show();
+  else touchControls.hide();
+  fitScreen();
+}
+window.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch' && !touched) { touched = true; showTouch(); }
+}, true);
+window.addEventListener('keydown', (event) => {
+  if (touched && !event.repeat && !typing(event)) { touched = false; showTouch(); }
+}, true);
+
+// On a small screen the game is as large as whole device pixels per game
+// pixel let it be in the room the controls leave, on whole device pixels.
+function fitScreen() {
+  const stage = $('stage');
+  if (!compact.matches) {
+    for (const name of ['--screen-x', '--screen-y', '--screen-w', '--screen-h']) stage.style.removeProperty(name);
+    return;
+  }
+  const box = stage.getBoundingClientRect();
+  if (!box.width || !box.height) return;
+  const ratio = window.devicePixelRatio || 1;
+  const most = Math.min((box.width * ratio) / 320, (box.height * ratio) / 240);
+  const scale = most >= 1 ? Math.floor(most) : most;
+  const width = (320 * scale) / ratio, height = (240 * scale) / ratio;
+  const onDevice = (css) => Math.floor(css * ratio) / ratio;
+  stage.style.setProperty('--screen-w', `${width}px`);
+  stage.style.setProperty('--screen-h', `${height}px`);
+  stage.style.setProperty('--screen-x', `${onDevice((box.width - width) / 2)}px`);
+  stage.style.setProperty('--screen-y', `${compact.matches && window.innerWidth > window.innerHeight ? onDevice((box.height - height) / 2) : 0}px`);
+}
+new ResizeObserver(fitScreen).observe($('stage'));
 
 function leavePlay() {
   if (playing) VeloEngine.stop();
@@ -646,6 +815,7 @@ window.addEventListener('hashchange', () => {
 
 const Module = {
   canvas: $('screen'),
+  veloTouch: touchControls,
   noAudioDecoding: true,
   veloHooks: window.veloTestHooks || null,
   print: (text) => console.log(text),

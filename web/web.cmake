@@ -44,7 +44,7 @@ target_link_options(velo PRIVATE ${VELO_WEB_LINK_OPTIONS}
   "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','UTF8ToString']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/velodat@velodat")
-foreach(page index.html editor.html editor.css editor.js engine.js pack-link.js)
+foreach(page index.html editor.html editor.css editor.js engine.js pack-link.js touch-controls.js)
   configure_file(web/${page} ${CMAKE_BINARY_DIR}/web/${page} COPYONLY)
 endforeach()
 
