@@ -57,6 +57,9 @@ function installHooks() {
     },
   };
   window.addEventListener('pointercancel', () => window.veloTestHooks.cancels++, true);
+  // Headless chromium has no pads: the test's list stands in for the browser's.
+  window.veloTestPads = [];
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => window.veloTestPads.slice() });
 }
 
 // A hidden page as a browser makes it: headless chromium hides no page of
@@ -407,6 +410,20 @@ try {
     for (let c = 0; c < 3; c++)
       if (shot.pixels[i * 4 + c] !== native.rgb[i * 3 + c]) { differing++; break; }
   check(differing === 0, `the page's picture at poll ${shot.poll} matches native velo-replay, ${differing} pixels differ`);
+
+  // A pad's press puts the controls aside.
+  await hooks(() => {
+    const pad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', timestamp: performance.now(),
+      buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: i === 0, touched: i === 0, value: i === 0 ? 1 : 0 })),
+      axes: [0, 0, 0, 0] };
+    window.veloTestPads = [pad];
+    const event = new Event('gamepadconnected');
+    event.gamepad = pad;
+    window.dispatchEvent(event);
+  });
+  await waitFor(page, 'the controls to go', () => document.querySelector('.velo-touch-dpad').offsetParent === null, 5000);
+  check(await hooks(() => document.querySelector('table').offsetParent !== null),
+    'a press on a pad puts the touch controls aside and shows the key table again');
 
   check(unmoved.faults === 0, `the page neither scrolled nor zoomed after any of ${unmoved.touches} touches`);
   check(problems.length === 0, `no console errors${problems.length ? ': ' + problems.join('; ') : ''}`);
