@@ -36,7 +36,7 @@ case "${1:-}" in
     *) echo "usage: $0 [--quick | --all]" >&2; exit 2 ;;
 esac
 # The labels of the quick form (tests/CMakeLists.txt gives each test its kind).
-QUICK_LABELS='^(rules|state|replay|pinned|smoke)$'
+QUICK_LABELS='^(core|rules|state|files|replay|pinned|smoke)$'
 lists=(packages-build.txt packages-test.txt packages-assets.txt)
 # All at once: the port's steps run beside the others, and two package
 # installs must not meet.
