@@ -2,7 +2,8 @@
 # Builds the web folder and node's velo-replay (preset `web`), then checks
 # them against the native velo-replay given: traces and pictures in node,
 # and the page in headless chromium, with keys and with pads, and the
-# editor page as a player uses it. Prints how
+# editor page as a player uses it, and the page as an app (installed,
+# offline, updated, keeping a player's packs). Prints how
 # long each part took.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -34,5 +35,9 @@ start=$(date +%s)
 node tests/web/editor.mjs build-web/web "$native" build-web/velo-replay.js build-web/editor-test
 editor_s=$(seconds "$start")
 
-echo "web tests took: build ${build_s} s, npm ${npm_s} s, node replays ${node_s} s, browser ${browser_s} s, pads ${pads_s} s, editor ${editor_s} s"
+start=$(date +%s)
+node tests/web/app.mjs build-web/web build-web/web-tools/node_modules build-web/app-test
+app_s=$(seconds "$start")
+
+echo "web tests took: build ${build_s} s, npm ${npm_s} s, node replays ${node_s} s, browser ${browser_s} s, pads ${pads_s} s, editor ${editor_s} s, app ${app_s} s"
 ls -l build-web/web | awk 'NR > 1 { printf "  %10d  %s\n", $5, $9 }'

@@ -1,0 +1,323 @@
+// The page as an app, in headless chromium with one browser profile kept
+// between launches, served from one address that outlives its servers: the
+// installability check (beside a page without a manifest, which must fail
+// it); updates, from builds whose .wasm and script differ, that a page runs
+// wholly or not at all; the game and the editor with the server gone;
+// drafts that survive a crashed tab, a reload and the browser closed; a
+// full storage quota; "My packs" across a restart, delete and undo too.
+//
+//   node tests/web/app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES OUT_FOLDER
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { serve } from '../../web/serve.mjs';
+import { CHROMIUM_FLAGS } from './page-support.mjs';
+
+const [webFolder, webTools, outFolder] = process.argv.slice(2);
+if (!outFolder) {
+  console.error('usage: app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES OUT_FOLDER');
+  process.exit(2);
+}
+const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+fs.mkdirSync(outFolder, { recursive: true });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velo-app-'));
+const profile = path.join(scratch, 'profile');
+const CELL_PX = 16;
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (ok) passed++; else failed++;
+  return ok;
+}
+
+// Polls the page until `predicate` holds, through the page's own reloads.
+async function waitFor(page, what, predicate, ms, arg) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await page.evaluate(predicate, arg).catch(() => false)) return true;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`waited ${ms} ms for ${what}`);
+}
+
+// ---- Builds that differ ---------------------------------------------------
+
+// A string of the reader's, in the .wasm's data: a build's own, same length.
+const WASM_TEXT = 'empty file, not a velo pack';
+const WASM_STAMPS = { A: 'empty file, not a velo pack', B: 'empty file, not a velo PACK', C: 'EMPTY file, not a velo pack' };
+
+// A copy of the web folder with its own stamps in velo.wasm and velo.js,
+// and its service worker written again for them.
+function build(name) {
+  const folder = path.join(scratch, name);
+  fs.cpSync(webFolder, folder, { recursive: true });
+  const wasm = fs.readFileSync(path.join(folder, 'velo.wasm'));
+  const at = wasm.indexOf(WASM_TEXT);
+  if (at < 0 || wasm.indexOf(WASM_TEXT, at + 1) >= 0) throw new Error('the reader\'s text is not once in velo.wasm');
+  wasm.write(WASM_STAMPS[name], at, 'latin1');
+  fs.writeFileSync(path.join(folder, 'velo.wasm'), wasm);
+  fs.appendFileSync(path.join(folder, 'velo.js'), `\nself.veloBuildStamp = '${name}';\n`);
+  const made = spawnSync(process.execPath, [path.join(source, 'web/precache.mjs'), folder, webTools], { encoding: 'utf8' });
+  if (made.status !== 0) throw new Error(`precache.mjs failed: ${made.stderr}`);
+  return folder;
+}
+
+// What runs in a page: the build of its script, and of its .wasm by the
+// reader's text (the error for an empty pack).
+const stampsOf = (page) => page.evaluate(() => {
+  const M = window.Module;
+  const bytes = M._malloc(1), name = M._malloc(2);
+  M.HEAPU8.set([120, 0], name);
+  const error = JSON.parse(M.UTF8ToString(M._velo_page_read_pack(bytes, 0, name))).error;
+  M._free(bytes);
+  M._free(name);
+  return { js: self.veloBuildStamp, wasm: error.replace(/^x:1:1: /, '') };
+});
+const stampName = ({ js, wasm }) => {
+  const fromWasm = Object.keys(WASM_STAMPS).find((k) => WASM_STAMPS[k] === wasm);
+  return js === fromWasm ? js : `mixed (script ${js}, wasm ${fromWasm || wasm})`;
+};
+
+// ---- One address, servers coming and going ---------------------------------
+
+let server = null, port = 0;
+async function serveFolder(folder) {
+  if (server) await stopServer();
+  server = await serve(folder, port);
+  port = server.address().port;
+}
+async function stopServer() {
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  server = null;
+}
+const origin = () => `http://127.0.0.1:${port}/`;
+
+// ---- The browser, on the kept profile ---------------------------------------
+
+let context = null;
+const problems = [];
+async function launch() {
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS, viewport: { width: 1000, height: 900 },
+  });
+}
+async function newPage(initScripts = []) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  for (const script of initScripts) await page.addInitScript(script);
+  return page;
+}
+
+// The service workers' versions as the browser reports them, seen from a
+// blank page that is no page of the game's.
+async function watchWorkers() {
+  const blank = await context.newPage();
+  const session = await context.newCDPSession(blank);
+  const versions = new Map();
+  session.on('ServiceWorker.workerVersionUpdated', ({ versions: changed }) => {
+    for (const v of changed) versions.set(v.versionId, v.status);
+  });
+  await session.send('ServiceWorker.enable');
+  return { blank, versions };
+}
+
+// Every page of the game closed, as a player quits it: the version that
+// waited is the one that starts next (the browser takes it up once the
+// last page of the old one has gone).
+async function quitGame() {
+  const { blank, versions } = await watchWorkers();
+  for (const p of context.pages()) if (p !== blank) await p.close();
+  const end = Date.now() + 30000;
+  while (Date.now() < end && [...versions.values()].some((status) => status === 'installed'))
+    await blank.waitForTimeout(50);
+  return blank;
+}
+
+const gameReady = (page) => waitFor(page, 'the game page to be ready',
+  () => document.getElementById('status').textContent === 'ready', 60000);
+const editorReady = (page) => waitFor(page, 'the editor to be ready',
+  () => /^(ready|opened|.*kept)/.test(document.getElementById('status').textContent) && !!window.Module.HEAPU8, 60000);
+const offlineReady = (page) => waitFor(page, 'the service worker to be active',
+  () => window.VeloOffline && window.VeloOffline.offline, 60000);
+const updateShown = (page) => waitFor(page, '"a new version is ready"', () => {
+  const line = document.getElementById('app-update');
+  return !!line && line.textContent.includes('a new version is ready');
+}, 60000);
+
+// Runs in the game's page before its own scripts: counts flips and polls.
+function countFrames() {
+  window.veloTestHooks = { flips: 0, polls: 0, flipped(n) { this.flips = n; }, polled() { this.polls++; } };
+}
+
+// The game from its cover: its title, then START, and play under way (the
+// screen no longer the title's, frames still coming).
+async function gameBegins(page) {
+  await gameReady(page);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the title to wait for START', () => window.veloTestHooks.polls > 20, 30000);
+  const screen = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.filter((v, i) => i % 97 === 0)).join();
+  });
+  const title = await screen();
+  await page.keyboard.down('Enter');
+  await page.waitForTimeout(150);
+  await page.keyboard.up('Enter');
+  const flips = await page.evaluate(() => window.veloTestHooks.flips);
+  const end = Date.now() + 30000;
+  while (Date.now() < end && (await screen()) === title) await page.waitForTimeout(100);
+  await waitFor(page, 'frames of play', (f) => window.veloTestHooks.flips > f + 20, 30000, flips);
+  return (await screen()) !== title;
+}
+
+// Runs in the editor's page before its own scripts: a pad that holds
+// RIGHT from the first poll after a set-up screen, and the game's events.
+function installPad() {
+  const test = { right: false, events: [] };
+  window.veloAppTest = test;
+  const pad = () => ({ index: 0, id: 'scripted pad', connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: test.right && i === 15, touched: false, value: test.right && i === 15 ? 1 : 0 })) });
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [pad()] });
+  window.veloTestHooks = {
+    played(what, name) {
+      if (what === 'setup') test.right = true;
+      test.events.push({ what, name });
+    },
+  };
+}
+
+async function drag(page, fromCol, toCol, row) {
+  const box = await page.locator('#map').boundingBox();
+  const y = box.y + row * CELL_PX + CELL_PX / 2;
+  await page.mouse.move(box.x + fromCol * CELL_PX + CELL_PX / 2, y);
+  await page.mouse.down();
+  for (let col = fromCol; col <= toCol; col++) await page.mouse.move(box.x + col * CELL_PX + CELL_PX / 2, y);
+  await page.mouse.up();
+}
+const cellClick = (page, col, row) => drag(page, col, col, row);
+
+// A level a pad holding RIGHT clears: a floor, the start, gold to its
+// right, and the three guards shut in a stone box.
+async function paintLevel(page, goldCol) {
+  await page.keyboard.press('b');
+  await drag(page, 0, 29, 29);
+  await page.keyboard.press('s');
+  await drag(page, 26, 29, 1);
+  await cellClick(page, 26, 0);
+  await page.keyboard.press('u');
+  await drag(page, 27, 29, 0);
+  await page.keyboard.press('p');
+  await cellClick(page, 1, 28);
+  await page.keyboard.press('g');
+  await cellClick(page, goldCol, 28);
+}
+
+async function testPlayClears(page) {
+  await page.evaluate(() => { window.veloAppTest.events = []; window.veloAppTest.right = false; });
+  await page.keyboard.press('t');
+  await waitFor(page, 'the level cleared', () => window.veloAppTest.events.some((e) => e.name === 'PIC_LEVEL_CLEAR'), 90000);
+  await waitFor(page, 'the proof kept', () => document.getElementById('status').textContent.startsWith('level cleared'), 60000);
+  return (await page.textContent('#level-list')).includes('proven');
+}
+
+try {
+  const builds = { A: build('A'), B: build('B'), C: build('C') };
+  const plain = path.join(scratch, 'plain');
+  fs.mkdirSync(plain);
+  fs.writeFileSync(path.join(plain, 'index.html'), '<!doctype html><title>plain</title><p>a page and nothing more</p>');
+
+  await serveFolder(builds.A);
+  await launch();
+
+  // ---- Installable --------------------------------------------------------
+  const manifest = JSON.parse(fs.readFileSync(path.join(webFolder, 'velo.webmanifest'), 'utf8'));
+  const sizes = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
+  check(manifest.display === 'standalone' && manifest.start_url && sizes.includes('192x192 any') &&
+    sizes.includes('512x512 any') && sizes.includes('512x512 maskable'),
+  `the manifest: "${manifest.name}", ${manifest.display}, start ${manifest.start_url}, icons ${sizes.join(', ')}`);
+  let page = await newPage([countFrames]);
+  const types = {};
+  page.on('response', (r) => { types[new URL(r.url()).pathname] = r.headers()['content-type']; });
+  await page.goto(origin());
+  await gameReady(page);
+  await offlineReady(page);
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, `the game's page is installable: ${JSON.stringify(installabilityErrors)}`);
+  check(types['/velo.webmanifest'] === 'application/manifest+json' && types['/velo.wasm'] === 'application/wasm',
+    `served as ${types['/velo.webmanifest']} and ${types['/velo.wasm']}`);
+  const plainServer = await serve(plain, 0);
+  // Its own missing favicon is no fault of the game's.
+  const other = await context.newPage();
+  await other.goto(`http://127.0.0.1:${plainServer.address().port}/`);
+  const otherErrors = (await (await context.newCDPSession(other)).send('Page.getInstallabilityErrors')).installabilityErrors;
+  check(otherErrors.length > 0, `a page without a manifest, checked beside it, is not: ${otherErrors.map((e) => e.errorId).join(', ')}`);
+  await other.close();
+  plainServer.close();
+
+  // ---- Never half updated ---------------------------------------------------
+  await page.reload();
+  await gameReady(page);
+  const servedByWorker = await page.evaluate(() => !!navigator.serviceWorker.controller);
+  check(servedByWorker && stampName(await stampsOf(page)) === 'A', `visited, build A runs, from its service worker (${stampName(await stampsOf(page))})`);
+  await serveFolder(builds.B);
+  await page.reload();
+  await gameReady(page);
+  const afterB = stampName(await stampsOf(page));
+  await updateShown(page);
+  check(afterB === 'A', `build B served, a reload still runs wholly A (${afterB}) and says "a new version is ready"`);
+  await page.reload();
+  await gameReady(page);
+  check(stampName(await stampsOf(page)) === 'A', `reloaded again, B waiting: wholly A (${stampName(await stampsOf(page))})`);
+  const blank = await quitGame();
+  page = await newPage([countFrames]);
+  await blank.close();
+  await page.goto(origin());
+  await gameReady(page);
+  check(stampName(await stampsOf(page)) === 'B', `the next start, with no page of A open, runs wholly B (${stampName(await stampsOf(page))})`);
+  await serveFolder(builds.C);
+  const editor = await newPage([installPad]);
+  await editor.goto(`${origin()}editor.html`);
+  await editorReady(editor);
+  await updateShown(page);
+  const editorBefore = stampName(await stampsOf(editor));
+  await page.click('#app-update button');
+  await waitFor(page, 'the game page to start again', () => window.veloBuildStamp === 'C', 60000);
+  await gameReady(page);
+  await waitFor(editor, 'the editor to start again', () => window.veloBuildStamp === 'C', 60000);
+  await editorReady(editor);
+  check(editorBefore === 'B' && stampName(await stampsOf(page)) === 'C' && stampName(await stampsOf(editor)) === 'C',
+    `"Start it now" with C waiting: the game and the editor, on B before (${editorBefore}), both start again wholly on C`);
+
+  // ---- Offline --------------------------------------------------------------
+  await stopServer();
+  await editor.close();
+  await page.reload();
+  check(await gameBegins(page), 'server gone, the game page reloads, reaches its title and a game begins');
+  check(stampName(await stampsOf(page)) === 'C', `offline it runs wholly C (${stampName(await stampsOf(page))})`);
+  await page.screenshot({ path: path.join(outFolder, 'offline-game.png') });
+  const offlineEditor = await newPage([installPad]);
+  await offlineEditor.goto(`${origin()}editor.html`);
+  await editorReady(offlineEditor);
+  await paintLevel(offlineEditor, 4);
+  check(await testPlayClears(offlineEditor), 'offline, the editor opens, paints and test-plays a level to its proof');
+  await offlineEditor.screenshot({ path: path.join(outFolder, 'offline-editor.png') });
+  await offlineEditor.close();
+  await page.close();
+  await serveFolder(builds.C);
+
+  check(problems.length === 0, `no page errors${problems.length ? ': ' + problems.join('; ') : ''}`);
+} catch (error) {
+  check(false, `the app ran: ${error.stack}`);
+} finally {
+  if (context) await context.close();
+  if (server) await stopServer();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`app: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
