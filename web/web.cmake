@@ -62,7 +62,7 @@ target_link_options(velo-replay PRIVATE ${VELO_WEB_LINK_OPTIONS}
 # what is in the folder, by Workbox's generator (npm, from web/package-lock.json,
 # installed into the build folder).
 file(GLOB VELO_WEB_ICONS CONFIGURE_DEPENDS web/icons/*.png)
-foreach(file velo.webmanifest offline.js)
+foreach(file velo.webmanifest offline.js pack-store.js my-packs.js game-packs.js)
   configure_file(web/${file} ${CMAKE_BINARY_DIR}/web/${file} COPYONLY)
 endforeach()
 foreach(icon ${VELO_WEB_ICONS})
@@ -85,7 +85,7 @@ add_custom_command(
   COMMAND node ${CMAKE_CURRENT_SOURCE_DIR}/web/precache.mjs ${CMAKE_BINARY_DIR}/web ${VELO_WEB_TOOLS}/node_modules
   DEPENDS velo web/precache.mjs ${VELO_WEB_TOOLS}/node_modules/.package-lock.json ${VELO_WEB_ICONS}
           web/index.html web/editor.html web/editor.css web/editor.js web/engine.js web/pack-link.js
-          web/velo.webmanifest web/offline.js
+          web/velo.webmanifest web/offline.js web/pack-store.js web/my-packs.js web/game-packs.js
   COMMENT "Writing the service worker, sw.js"
   VERBATIM)
 add_custom_target(velo-offline ALL DEPENDS ${CMAKE_BINARY_DIR}/web/sw.js)

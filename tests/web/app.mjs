@@ -225,6 +225,22 @@ async function testPlayClears(page) {
   return (await page.textContent('#level-list')).includes('proven');
 }
 
+// The packs kept in the browser, as the store has them.
+const keptTitles = (page) => page.evaluate(async () =>
+  (await window.VeloPackStore.list()).filter((r) => !r.deleted).map((r) => r.title).sort());
+const cellsOf = (page, title) => page.evaluate(async (t) => {
+  const record = (await window.VeloPackStore.list()).find((r) => !r.deleted && r.title === t);
+  return record ? record.draft.levels[record.draft.current].rows : [];
+}, title);
+const keptHas = (page, title, goldCol) => waitFor(page, `'${title}' kept`, async ([t, c]) => {
+  const record = (await window.VeloPackStore.list()).find((r) => !r.deleted && r.title === t);
+  return !!record && record.draft.levels[0].rows[28][c] === '5';
+}, 10000, [title, goldCol]);
+const packButton = (page, title, label) => page.evaluate(([t, l]) => {
+  const item = [...document.querySelectorAll('#my-packs li')].find((li) => li.querySelector('.title').textContent === t);
+  [...item.querySelectorAll('button')].find((b) => b.textContent === l).click();
+}, [title, label]);
+
 try {
   const builds = { A: build('A'), B: build('B'), C: build('C') };
   const plain = path.join(scratch, 'plain');
@@ -310,6 +326,114 @@ try {
   await offlineEditor.close();
   await page.close();
   await serveFolder(builds.C);
+
+  // ---- Nothing made in the page is lost -----------------------------------
+  let ed = await newPage([installPad]);
+  await ed.goto(`${origin()}editor.html`);
+  await editorReady(ed);
+  check((await ed.textContent('#status')).includes('is back as it was left') && (await ed.textContent('#level-list')).includes('proven'),
+    `the editor opened again brings back the level made offline, proof and all: "${await ed.textContent('#status')}"`);
+  await ed.click('#new-pack');
+  await paintLevel(ed, 6);
+  await ed.fill('#pack-title', 'Crash test');
+  const painted = Date.now();
+  await keptHas(ed, 'Crash test', 6);
+  const keptMs = Date.now() - painted;
+  await ed.locator('#pack-title').blur();
+  check(keptMs < 3000, `a change is kept in the browser ${keptMs} ms after it (written within a second, seen by polling)`);
+  // The protocol's answer never comes from a crashed tab: the page's own
+  // crash event says it happened.
+  const crashed = new Promise((resolve) => ed.once('crash', resolve));
+  (await context.newCDPSession(ed)).send('Page.crash').catch(() => {});
+  await crashed;
+  await ed.close().catch(() => {});
+  ed = await newPage([installPad]);
+  await ed.goto(`${origin()}editor.html`);
+  await editorReady(ed);
+  check(await ed.inputValue('#pack-title') === 'Crash test' && (await cellsOf(ed, 'Crash test'))[28][6] === '5',
+    `the tab crashed through Page.crash, the editor brings the draft back: "${await ed.textContent('#status')}"`);
+  await ed.locator('#map').click({ position: { x: 2, y: 2 }, button: 'right' });
+  await ed.keyboard.press('g');
+  await cellClick(ed, 9, 28);
+  const shown = await ed.evaluate(() => Array.from(document.getElementById('map').getContext('2d').getImageData(9 * 16 + 8, 28 * 16 + 8, 1, 1).data).join());
+  await ed.reload();
+  await editorReady(ed);
+  const reloaded = await cellsOf(ed, 'Crash test');
+  check(reloaded[28][9] === '5', `a cell painted just before a reload is there after it (${reloaded[28]}, shown ${shown})`);
+
+  // A full quota: the write fails, one line says so, nothing kept is lost.
+  const cdpEd = await context.newCDPSession(ed);
+  await cdpEd.send('Storage.overrideQuotaForOrigin', { origin: origin().replace(/\/$/, ''), quotaSize: 1024 });
+  // The browser takes the new quota up in its own time: a write of its own
+  // database says when.
+  await waitFor(ed, 'the quota to be taken up', () => new Promise((resolve) => {
+    const open = indexedDB.open('velo-quota-probe');
+    open.onupgradeneeded = () => open.result.createObjectStore('probe');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('probe', 'readwrite');
+      tx.objectStore('probe').put('x'.repeat(100000), 'probe');
+      tx.oncomplete = () => { open.result.close(); resolve(false); };
+      tx.onabort = () => { open.result.close(); resolve(tx.error && tx.error.name === 'QuotaExceededError'); };
+    };
+    open.onerror = () => resolve(false);
+  }), 20000);
+  await ed.fill('#pack-title', 'Crash test, too full to keep');
+  await waitFor(ed, 'the line saying the storage is full', () => !document.getElementById('store-state').hidden, 10000)
+    .catch(async (error) => {
+      console.log(await ed.evaluate(async () => [document.getElementById('store-state').outerHTML, VeloPackStore.failing(),
+        await VeloPackStore.put({ id: 'probe', changed: 0, title: 'x', draft: 'x'.repeat(10000) }).then(() => 'ok', (e) => e.name)]));
+      throw error;
+    });
+  const fullLine = await ed.textContent('#store-state');
+  check(/storage for velo is full/.test(fullLine) && !fullLine.includes('\n'), `a full quota is said at once in one line: "${fullLine}"`);
+  await ed.screenshot({ path: path.join(outFolder, 'quota-full.png') });
+  const afterFull = await keptTitles(ed);
+  check(afterFull.includes('Crash test') && afterFull.includes('My levels') && (await cellsOf(ed, 'Crash test'))[28][9] === '5',
+    `the packs kept before are all there: ${afterFull.join(', ')}`);
+  await cdpEd.send('Storage.overrideQuotaForOrigin', { origin: origin().replace(/\/$/, '') });
+  await ed.fill('#pack-title', 'Crash test');
+  await ed.locator('#pack-title').blur();
+  await waitFor(ed, 'the line gone once a write succeeds', () => document.getElementById('store-state').hidden, 10000);
+
+  // My packs: duplicate, rename, delete with undo, delete.
+  await ed.click('#my-packs-open');
+  await waitFor(ed, 'My packs', () => document.querySelectorAll('#my-packs-list li').length >= 2, 10000);
+  await packButton(ed, 'Crash test', 'Duplicate');
+  await waitFor(ed, 'the copy', () => document.getElementById('my-packs-list').textContent.includes('Crash test (copy)'), 10000);
+  await packButton(ed, 'Crash test (copy)', 'Rename');
+  await ed.fill('#my-packs-list input.rename', 'Renamed copy');
+  await ed.keyboard.press('Enter');
+  await waitFor(ed, 'the rename', () => document.getElementById('my-packs-list').textContent.includes('Renamed copy'), 10000);
+  await packButton(ed, 'My levels', 'Delete');
+  await waitFor(ed, 'the delete', () => document.getElementById('my-packs-note').textContent.includes("deleted 'My levels'"), 10000);
+  const whileDeleted = await keptTitles(ed);
+  await ed.click('#my-packs-note button');
+  await waitFor(ed, 'the undo', () => document.getElementById('my-packs-note').textContent.includes('is back'), 10000);
+  await packButton(ed, 'Renamed copy', 'Delete');
+  await waitFor(ed, 'the second delete', () => document.getElementById('my-packs-deleted').textContent.includes('Renamed copy'), 10000);
+  const beforeRestart = await keptTitles(ed);
+  check(!whileDeleted.includes('My levels') && beforeRestart.join() === ['Crash test', 'My levels'].sort().join(),
+    `My packs: duplicated, renamed, deleted and undone, deleted again: ${beforeRestart.join(', ')}`);
+  await ed.screenshot({ path: path.join(outFolder, 'my-packs.png') });
+
+  // ---- The browser closed and started again ---------------------------------
+  await context.close();
+  await launch();
+  ed = await newPage([installPad]);
+  await ed.goto(`${origin()}editor.html`);
+  await editorReady(ed);
+  check(await ed.inputValue('#pack-title') === 'Crash test' && (await cellsOf(ed, 'Crash test'))[28][9] === '5',
+    `the browser closed and started again, the editor brings the draft back: "${await ed.textContent('#status')}"`);
+  await ed.click('#my-packs-open');
+  await waitFor(ed, 'My packs', () => document.querySelectorAll('#my-packs-deleted li').length >= 1, 10000);
+  const afterRestart = await keptTitles(ed);
+  const deletedShown = await ed.textContent('#my-packs-deleted');
+  await packButton(ed, 'Renamed copy', 'Restore');
+  await waitFor(ed, 'the restore', () => document.getElementById('my-packs-list').textContent.includes('Renamed copy'), 10000);
+  check(afterRestart.join() === beforeRestart.join() && deletedShown.includes('Renamed copy') &&
+    (await keptTitles(ed)).includes('Renamed copy'),
+  `My packs after a restart: ${afterRestart.join(', ')}, the deleted one listed and brought back`);
+  await ed.close();
 
   check(problems.length === 0, `no page errors${problems.length ? ': ' + problems.join('; ') : ''}`);
 } catch (error) {
