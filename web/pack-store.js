@@ -124,13 +124,17 @@ window.VeloPackStore = (() => {
   }
 
   let writing = Promise.resolve();
+  // Records whose transaction has not completed: a page left now loses them
+  // but for the rescue copy.
+  const unfinished = new Map();
   function flush(event) {
     clearTimeout(timer);
     timer = null;
     const records = [...pending.values()].map((make) => make());
     pending.clear();
+    for (const record of records) unfinished.set(record.id, record);
     if (event && event.type === 'pagehide')
-      for (const record of records) {
+      for (const record of unfinished.values()) {
         try {
           localStorage.setItem(RESCUE_PREFIX + record.id, JSON.stringify(record));
         } catch {
@@ -139,7 +143,8 @@ window.VeloPackStore = (() => {
       }
     // Records are made now; the transactions start now too, and a page
     // being hidden lets the ones already begun finish.
-    writing = writing.then(() => Promise.all(records.map((r) => put(r).catch(() => {}))));
+    const done = (r) => { if (unfinished.get(r.id) === r) unfinished.delete(r.id); };
+    writing = writing.then(() => Promise.all(records.map((r) => put(r).then(() => done(r), () => {}))));
     return writing;
   }
   const settled = () => flush();

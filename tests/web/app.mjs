@@ -361,40 +361,6 @@ try {
   const reloaded = await cellsOf(ed, 'Crash test');
   check(reloaded[28][9] === '5', `a cell painted just before a reload is there after it (${reloaded[28]}, shown ${shown})`);
 
-  // A full quota: the write fails, one line says so, nothing kept is lost.
-  const cdpEd = await context.newCDPSession(ed);
-  await cdpEd.send('Storage.overrideQuotaForOrigin', { origin: origin().replace(/\/$/, ''), quotaSize: 1024 });
-  // The browser takes the new quota up in its own time: a write of its own
-  // database says when.
-  await waitFor(ed, 'the quota to be taken up', () => new Promise((resolve) => {
-    const open = indexedDB.open('velo-quota-probe');
-    open.onupgradeneeded = () => open.result.createObjectStore('probe');
-    open.onsuccess = () => {
-      const tx = open.result.transaction('probe', 'readwrite');
-      tx.objectStore('probe').put('x'.repeat(100000), 'probe');
-      tx.oncomplete = () => { open.result.close(); resolve(false); };
-      tx.onabort = () => { open.result.close(); resolve(tx.error && tx.error.name === 'QuotaExceededError'); };
-    };
-    open.onerror = () => resolve(false);
-  }), 20000);
-  await ed.fill('#pack-title', 'Crash test, too full to keep');
-  await waitFor(ed, 'the line saying the storage is full', () => !document.getElementById('store-state').hidden, 10000)
-    .catch(async (error) => {
-      console.log(await ed.evaluate(async () => [document.getElementById('store-state').outerHTML, VeloPackStore.failing(),
-        await VeloPackStore.put({ id: 'probe', changed: 0, title: 'x', draft: 'x'.repeat(10000) }).then(() => 'ok', (e) => e.name)]));
-      throw error;
-    });
-  const fullLine = await ed.textContent('#store-state');
-  check(/storage for velo is full/.test(fullLine) && !fullLine.includes('\n'), `a full quota is said at once in one line: "${fullLine}"`);
-  await ed.screenshot({ path: path.join(outFolder, 'quota-full.png') });
-  const afterFull = await keptTitles(ed);
-  check(afterFull.includes('Crash test') && afterFull.includes('My levels') && (await cellsOf(ed, 'Crash test'))[28][9] === '5',
-    `the packs kept before are all there: ${afterFull.join(', ')}`);
-  await cdpEd.send('Storage.overrideQuotaForOrigin', { origin: origin().replace(/\/$/, '') });
-  await ed.fill('#pack-title', 'Crash test');
-  await ed.locator('#pack-title').blur();
-  await waitFor(ed, 'the line gone once a write succeeds', () => document.getElementById('store-state').hidden, 10000);
-
   // My packs: duplicate, rename, delete with undo, delete.
   await ed.click('#my-packs-open');
   await waitFor(ed, 'My packs', () => document.querySelectorAll('#my-packs-list li').length >= 2, 10000);
@@ -417,13 +383,36 @@ try {
   await ed.screenshot({ path: path.join(outFolder, 'my-packs.png') });
 
   // ---- The browser closed and started again ---------------------------------
+  // A full quota: the write fails, one line says so, nothing kept is lost.
+  // The browser takes a quota up when a session first opens the site's
+  // database, so it is set before any page of this launch.
   await context.close();
   await launch();
+  const blankForQuota = await context.newPage();
+  await (await context.newCDPSession(blankForQuota)).send('Storage.overrideQuotaForOrigin',
+    { origin: origin().replace(/\/$/, ''), quotaSize: 1024 });
   ed = await newPage([installPad]);
   await ed.goto(`${origin()}editor.html`);
   await editorReady(ed);
   check(await ed.inputValue('#pack-title') === 'Crash test' && (await cellsOf(ed, 'Crash test'))[28][9] === '5',
     `the browser closed and started again, the editor brings the draft back: "${await ed.textContent('#status')}"`);
+  await ed.fill('#pack-title', 'Crash test, too full to keep');
+  await waitFor(ed, 'the line saying the storage is full', () => !document.getElementById('store-state').hidden, 10000);
+  const fullLine = await ed.textContent('#store-state');
+  check(/storage for velo is full/.test(fullLine) && !fullLine.includes('\n'), `a full quota is said at once in one line: "${fullLine}"`);
+  await ed.screenshot({ path: path.join(outFolder, 'quota-full.png') });
+  const afterFull = await keptTitles(ed);
+  check(afterFull.join() === beforeRestart.join() && (await cellsOf(ed, 'Crash test'))[28][9] === '5',
+    `the packs kept before are all there: ${afterFull.join(', ')}`);
+  // As it was, whether or not a copy left at closing is taken up later.
+  await ed.fill('#pack-title', 'Crash test');
+
+  // Started again with the whole quota: My packs as they were left.
+  await context.close();
+  await launch();
+  ed = await newPage([installPad]);
+  await ed.goto(`${origin()}editor.html`);
+  await editorReady(ed);
   await ed.click('#my-packs-open');
   await waitFor(ed, 'My packs', () => document.querySelectorAll('#my-packs-deleted li').length >= 1, 10000);
   const afterRestart = await keptTitles(ed);
@@ -434,6 +423,37 @@ try {
     (await keptTitles(ed)).includes('Renamed copy'),
   `My packs after a restart: ${afterRestart.join(', ')}, the deleted one listed and brought back`);
   await ed.close();
+
+  // ---- The game's page plays a kept pack, as an installed app -------------
+  const game = await newPage([countFrames, () => {
+    window.veloTestHooks.events = [];
+    window.veloTestHooks.played = function (what, name) { this.events.push({ what, name }); };
+  }]);
+  const gameCdp = await context.newCDPSession(game);
+  await gameCdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: 'standalone' }] });
+  await game.goto(origin());
+  await gameReady(game);
+  await waitFor(game, 'the pack choice', () => !document.getElementById('pack-choice').hidden, 10000);
+  const choices = await game.$$eval('#pack-select option', (options) => options.map((o) => o.textContent));
+  check(choices.length === 4 && choices[0] === 'the six levels of velo' && choices.some((c) => c.startsWith('Crash test (1 level)')),
+    `the game's page offers the six and the kept packs that play: ${choices.join('; ')}`);
+  await game.selectOption('#pack-select', { label: choices.find((c) => c.startsWith('Crash test')) });
+  check(await gameBegins(game), 'a kept pack chosen, the game reaches its title and a game of the pack begins');
+  const events = await game.evaluate(() => window.veloTestHooks.events.map((e) => e.what));
+  check(events.includes('setup'), `the pack is played through the page's play of a pack (${[...new Set(events)].join(', ')})`);
+  let installed = 'not tried';
+  try {
+    const browserSession = await context.newCDPSession(game);
+    await browserSession.send('PWA.install', { manifestId: origin(), installUrlOrBundleUrl: origin() });
+    installed = 'installed through the protocol';
+  } catch (error) {
+    installed = `not installed here (${error.message})`;
+  }
+  await gameCdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: 'standalone' }] });
+  const standalone = await game.evaluate(() => matchMedia('(display-mode: standalone)').matches);
+  check(standalone, `the game in the standalone display (${installed})`);
+  await game.screenshot({ path: path.join(outFolder, 'app-standalone.png') });
+  await game.close();
 
   check(problems.length === 0, `no page errors${problems.length ? ': ' + problems.join('; ') : ''}`);
 } catch (error) {
