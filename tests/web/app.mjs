@@ -429,8 +429,6 @@ try {
     window.veloTestHooks.events = [];
     window.veloTestHooks.played = function (what, name) { this.events.push({ what, name }); };
   }]);
-  const gameCdp = await context.newCDPSession(game);
-  await gameCdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: 'standalone' }] });
   await game.goto(origin());
   await gameReady(game);
   await waitFor(game, 'the pack choice', () => !document.getElementById('pack-choice').hidden, 10000);
@@ -441,18 +439,29 @@ try {
   check(await gameBegins(game), 'a kept pack chosen, the game reaches its title and a game of the pack begins');
   const events = await game.evaluate(() => window.veloTestHooks.events.map((e) => e.what));
   check(events.includes('setup'), `the pack is played through the page's play of a pack (${[...new Set(events)].join(', ')})`);
-  let installed = 'not tried';
-  try {
-    const browserSession = await context.newCDPSession(game);
-    await browserSession.send('PWA.install', { manifestId: origin(), installUrlOrBundleUrl: origin() });
-    installed = 'installed through the protocol';
-  } catch (error) {
-    installed = `not installed here (${error.message})`;
-  }
-  await gameCdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: 'standalone' }] });
-  const standalone = await game.evaluate(() => matchMedia('(display-mode: standalone)').matches);
-  check(standalone, `the game in the standalone display (${installed})`);
-  await game.screenshot({ path: path.join(outFolder, 'app-standalone.png') });
+  // Installed and started as an app, through the protocol's PWA domain.
+  const appSession = await context.newCDPSession(game);
+  await appSession.send('PWA.install', { manifestId: origin(), installUrlOrBundleUrl: origin() });
+  const [app] = await Promise.all([context.waitForEvent('page', { timeout: 30000 }),
+    appSession.send('PWA.launch', { manifestId: origin() })]);
+  await app.setViewportSize({ width: 700, height: 760 });
+  await waitFor(app, 'the app to be ready', () => document.getElementById('status') &&
+    document.getElementById('status').textContent === 'ready', 60000);
+  await app.keyboard.press('Enter');
+  // The title drawn: many colours, not the intro's first plain fill.
+  await waitFor(app, 'the title in the app', () => {
+    const c = document.getElementById('screen');
+    const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+    const colours = new Set();
+    for (let i = 0; i < px.length; i += 7) colours.add(px[i]);
+    return document.getElementById('cover').classList.contains('gone') && colours.size > 16;
+  }, 60000);
+  // Headless, the app's window reports no standalone display of its own.
+  const standalone = await app.evaluate(() => matchMedia('(display-mode: standalone)').matches);
+  check(app.url() === origin(), `installed through the protocol's PWA domain and launched, the game starts in the app's page, ${app.url()} ` +
+    `(display-mode standalone: ${standalone})`);
+  await app.screenshot({ path: path.join(outFolder, 'app-standalone.png') });
+  await app.close();
   await game.close();
 
   check(problems.length === 0, `no page errors${problems.length ? ': ' + problems.join('; ') : ''}`);
