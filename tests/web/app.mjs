@@ -439,26 +439,19 @@ try {
   check(await gameBegins(game), 'a kept pack chosen, the game reaches its title and a game of the pack begins');
   const events = await game.evaluate(() => window.veloTestHooks.events.map((e) => e.what));
   check(events.includes('setup'), `the pack is played through the page's play of a pack (${[...new Set(events)].join(', ')})`);
-  // Installed and started as an app, through the protocol's PWA domain.
+  // Installed and started as an app, through the protocol's PWA domain;
+  // its page counts frames as the others do.
+  await context.addInitScript(countFrames);
   const appSession = await context.newCDPSession(game);
   await appSession.send('PWA.install', { manifestId: origin(), installUrlOrBundleUrl: origin() });
   const [app] = await Promise.all([context.waitForEvent('page', { timeout: 30000 }),
     appSession.send('PWA.launch', { manifestId: origin() })]);
   await app.setViewportSize({ width: 700, height: 760 });
-  await waitFor(app, 'the app to be ready', () => document.getElementById('status') &&
-    document.getElementById('status').textContent === 'ready', 60000);
-  await app.keyboard.press('Enter');
-  // The title drawn: many colours, not the intro's first plain fill.
-  await waitFor(app, 'the title in the app', () => {
-    const c = document.getElementById('screen');
-    const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
-    const colours = new Set();
-    for (let i = 0; i < px.length; i += 7) colours.add(px[i]);
-    return document.getElementById('cover').classList.contains('gone') && colours.size > 16;
-  }, 60000);
+  await app.reload();
+  const appPlays = await gameBegins(app);
   // Headless, the app's window reports no standalone display of its own.
   const standalone = await app.evaluate(() => matchMedia('(display-mode: standalone)').matches);
-  check(app.url() === origin(), `installed through the protocol's PWA domain and launched, the game starts in the app's page, ${app.url()} ` +
+  check(app.url() === origin() && appPlays, `installed through the protocol's PWA domain and launched, the game starts in the app's page, ${app.url()} ` +
     `(display-mode standalone: ${standalone})`);
   await app.screenshot({ path: path.join(outFolder, 'app-standalone.png') });
   await app.close();
