@@ -64,6 +64,7 @@ function change(apply) {
   if (snapshot() === before) return;
   undoStack.push(before);
   redoStack = [];
+  draftTouched();
   refresh();
 }
 
@@ -71,6 +72,7 @@ function undo() {
   if (!undoStack.length) return;
   redoStack.push(snapshot());
   pack = JSON.parse(undoStack.pop());
+  draftTouched();
   refresh();
 }
 
@@ -78,8 +80,71 @@ function redo() {
   if (!redoStack.length) return;
   undoStack.push(snapshot());
   pack = JSON.parse(redoStack.pop());
+  draftTouched();
   refresh();
 }
+
+// ---- The pack kept in the browser (pack-store.js, my-packs.js) ------------
+
+// The kept pack this one is: a new one, and one opened from a file or a
+// link, is kept from its first change or play.
+let draft = { id: VeloPackStore.newId(), from: 'made', keeping: false };
+
+function startDraft(from, id) {
+  VeloPackStore.flush();
+  draft = { id: id || VeloPackStore.newId(), from, keeping: false };
+}
+
+// A kept pack's editor form, checked before it is used: it was written by
+// this page, but the browser's storage is not ours alone to trust.
+const TILE_CHARS = /^[.13-8]{30}$/;
+const shortText = (t) => typeof t === 'string' && t.length <= 80;
+function validDraft(d) {
+  return !!d && shortText(d.title) && shortText(d.author) && shortText(d.licence) && Array.isArray(d.levels) &&
+    d.levels.length >= 1 && d.levels.length <= 100 && Number.isInteger(d.current) && d.current >= 0 &&
+    d.current < d.levels.length && d.levels.every((l) => l && shortText(l.name) && Array.isArray(l.rows) &&
+      l.rows.length === ROWS && l.rows.every((r) => typeof r === 'string' && TILE_CHARS.test(r)) &&
+      Array.isArray(l.proof) && l.proof.length < PROOF_LINES_MAX && l.proof.every((t) => typeof t === 'string' && t.length <= 200) &&
+      typeof l.provenRows === 'string');
+}
+
+// Opens a kept pack where it was left: its level, its cells, its proofs.
+function openKept(record) {
+  if (!validDraft(record.draft)) {
+    say(`the kept pack '${String(record.title).slice(0, 80)}' is damaged and cannot be opened`, true);
+    return false;
+  }
+  startDraft(record.from, record.id);
+  draft.keeping = true;
+  pack = JSON.parse(JSON.stringify(record.draft));
+  undoStack = [];
+  redoStack = [];
+  kept = snapshot();
+  showOnly('editor');
+  refresh();
+  return true;
+}
+
+// The pack in the programs' form, or null while it has a fault.
+function textOf(p) {
+  if (!engineReady) return null;
+  const answer = writePack(p.levels, true, 'pack', p);
+  return answer.ok ? answer.text : null;
+}
+
+function recordOf(p, id, from) {
+  const copy = JSON.parse(JSON.stringify(p));
+  return { id, from, draft: copy, text: textOf(copy), title: copy.title, levels: copy.levels.length, changed: Date.now(), deleted: null };
+}
+
+function draftTouched() {
+  if (loading) return;
+  draft.keeping = true;
+  const { id, from } = draft;
+  VeloPackStore.keepSoon(id, () => recordOf(id === draft.id ? pack : JSON.parse(snapshot()), id, from));
+}
+
+let loading = false;
 
 const level = () => pack.levels[pack.current];
 // A proof the page played without a clear is `proofFails`.
@@ -97,16 +162,16 @@ const limits = () => VeloEngine.limits();
 // The pack with these of its levels, as the game's writer takes it;
 // `proofs` leaves out proofs no longer current, which would not clear
 // their level.
-function packData(levels, proofs) {
+function packData(levels, proofs, p = pack) {
   return {
-    title: pack.title, author: pack.author, licence: pack.licence,
+    title: p.title, author: p.author, licence: p.licence,
     levels: levels.map((l) => ({ name: l.name, rows: l.rows, proof: proofs && proofState(l) === 'proven' ? l.proof : [] })),
   };
 }
 
 // The pack's file from the game's writer, read back by its reader:
 // {ok, text} or {ok: false, error, fault}.
-const writePack = (levels, proofs, name) => VeloEngine.writePack(packData(levels, proofs), name);
+const writePack = (levels, proofs, name, p = pack) => VeloEngine.writePack(packData(levels, proofs, p), name);
 
 const encode = (text) => new TextEncoder().encode(text);
 
@@ -258,7 +323,7 @@ function drawLevelList() {
     mark.textContent = text;
     item.append(mark);
     if (i === pack.current) item.className = 'current';
-    item.addEventListener('click', () => { pack.current = i; refresh(); });
+    item.addEventListener('click', () => { pack.current = i; if (draft.keeping) draftTouched(); refresh(); });
     list.append(item);
   });
 }
@@ -366,7 +431,10 @@ function paintTo(point) {
     painted = true;
   }
   stroke.last = at;
-  if (painted) refresh();
+  if (painted) {
+    draftTouched();
+    refresh();
+  }
 }
 
 function startGesture() {
@@ -484,7 +552,12 @@ for (const field of ['title', 'author', 'licence'])
 $('level-name').addEventListener('input', (event) => change(() => { level().name = event.target.value; }));
 $('undo').addEventListener('click', undo);
 $('redo').addEventListener('click', redo);
-$('new-pack').addEventListener('click', () => change(() => { pack = newPack(); }));
+$('new-pack').addEventListener('click', () => {
+  startDraft('made');
+  loading = true;
+  change(() => { pack = newPack(); });
+  loading = false;
+});
 
 const typing = (event) => /^(INPUT|TEXTAREA|SELECT)$/.test(event.target.tagName);
 
@@ -515,7 +588,7 @@ let playing = false;
 let cleared = false;
 
 function showOnly(id) {
-  for (const section of ['shared', 'editor', 'game']) $(section).hidden = section !== id;
+  for (const section of ['shared', 'editor', 'game', 'my-packs']) $(section).hidden = section !== id;
 }
 
 // Every level's verdict, in order (null for a level without a proof).
@@ -613,6 +686,7 @@ async function testPlay() {
 async function testPlayNow() {
   const index = pack.current;
   const played = level().rows.join('\n');
+  draftTouched();
   const written = writePack([level()], false, 'level');
   if (!written.ok) {
     say(written.error, true);
@@ -684,6 +758,8 @@ function offerFile(text) {
 // would be lost.
 let kept = snapshot();
 window.addEventListener('beforeunload', (event) => {
+  VeloPackStore.flush();
+  if (!VeloPackStore.failing()) return;
   if (JSON.stringify({ ...pack, current: 0 }) !== JSON.stringify({ ...JSON.parse(kept), current: 0 })) event.preventDefault();
 });
 
@@ -697,14 +773,19 @@ $('save-file').addEventListener('click', () => {
 
 // Puts a pack read from a file or a link in the editor, each proof marked
 // by what playing it here gave.
-function load(answer, verdicts) {
-  change(() => {
-    pack = {
-      title: answer.title, author: answer.author, licence: answer.licence, current: 0,
-      levels: answer.levels.map((l, i) => ({ name: l.name, rows: l.rows, proof: l.proof,
-        provenRows: l.proof.length ? l.rows.join('\n') : '', proofFails: !!(verdicts[i] && !verdicts[i].cleared) })),
-    };
-  });
+function packOf(answer, verdicts) {
+  return {
+    title: answer.title, author: answer.author, licence: answer.licence, current: 0,
+    levels: answer.levels.map((l, i) => ({ name: l.name, rows: l.rows, proof: l.proof,
+      provenRows: l.proof.length ? l.rows.join('\n') : '', proofFails: !!(verdicts[i] && !verdicts[i].cleared) })),
+  };
+}
+
+function load(answer, verdicts, from, id) {
+  startDraft(from, id);
+  loading = true;
+  change(() => { pack = packOf(answer, verdicts); });
+  loading = false;
 }
 
 const failures = (answer, verdicts) => answer.levels.filter((l, i) => verdicts[i] && !verdicts[i].cleared).map((l) => l.name);
@@ -718,7 +799,7 @@ $('open-file').addEventListener('change', async (event) => {
   const answer = readPack(bytes, file.name);
   if (!answer.ok) return say(answer.error, true);
   const verdicts = await checkProofs(answer.text, answer.levels);
-  load(answer, verdicts);
+  load(answer, verdicts, 'file');
   kept = snapshot();
   const failed = failures(answer, verdicts);
   if (failed.length) say(`opened ${file.name}; played here, the proof of ${failed.join(', ')} does not clear it`, true);
@@ -794,9 +875,14 @@ async function openLink(fragment) {
   $('shared-proven').textContent = unproven ? `unproven: ${unproven} of ${answer.levels.length} levels carry no proof that clears them`
     : 'proven: every level carries a run that clears it, played again here';
   $('shared-play').disabled = $('shared-edit').disabled = false;
-  $('shared-play').onclick = () => play(answer.text, false, 'shared');
+  // Played, the link's pack is kept among the player's.
+  const linkId = VeloPackStore.newId();
+  $('shared-play').onclick = () => {
+    VeloPackStore.put(recordOf(packOf(answer, verdicts), linkId, 'link')).catch(() => {});
+    return play(answer.text, false, 'shared');
+  };
   $('shared-edit').onclick = () => {
-    load(answer, verdicts);
+    load(answer, verdicts, 'link', linkId);
     undoStack = [];
     kept = snapshot();
     history.replaceState(null, '', location.pathname);
@@ -838,13 +924,40 @@ const Module = {
     if (location.hash.startsWith('#pack=')) {
       await openLink(location.hash);
     } else {
-      showOnly('editor');
-      refresh();
-      say('ready');
+      // The work is back where it was left, tab closed or crashed or not.
+      const last = (await VeloPackStore.list().catch(() => [])).find((r) => !r.deleted);
+      if (last && openKept(last)) {
+        say(`ready: '${pack.title}' is back as it was left, kept in this browser`);
+      } else {
+        showOnly('editor');
+        refresh();
+        say('ready');
+      }
     }
   },
   onAbort: (what) => say(`velo stopped: ${what}`, true),
 };
+VeloPackStore.onWrite((line) => {
+  $('store-state').textContent = line || '';
+  $('store-state').hidden = !line;
+});
+VeloMyPacks.attach({
+  open: openKept,
+  textOf,
+  show: () => { if (!playing) showOnly('my-packs'); },
+  back: () => showOnly('editor'),
+  current: () => draft.id,
+  renamed: (id, title) => { if (id === draft.id) change(() => { pack.title = title; }); },
+  // The pack open here deleted: the editor goes on with a new one.
+  deleted: (id) => {
+    if (id !== draft.id) return;
+    startDraft('made');
+    pack = newPack();
+    undoStack = [];
+    redoStack = [];
+    refresh();
+  },
+});
 window.addEventListener('error', (event) => say(`the editor could not run: ${event.message}`, true));
 window.Module = Module;
 })();

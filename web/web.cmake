@@ -59,3 +59,38 @@ target_link_options(velo-replay PRIVATE ${VELO_WEB_LINK_OPTIONS}
   -sENVIRONMENT=node
   -sNODERAWFS=1
   -sEXIT_RUNTIME=1)
+
+# ---- The page as an app ------------------------------------------------------
+# Its manifest and icons (made by tools/assetgen/), the scripts that keep a
+# player's packs in the browser, and sw.js, the service worker that keeps
+# every file of the folder for playing offline. sw.js is written last, from
+# what is in the folder, by Workbox's generator (npm, from web/package-lock.json,
+# installed into the build folder).
+file(GLOB VELO_WEB_ICONS CONFIGURE_DEPENDS web/icons/*.png)
+foreach(file velo.webmanifest offline.js pack-store.js my-packs.js game-packs.js)
+  configure_file(web/${file} ${CMAKE_BINARY_DIR}/web/${file} COPYONLY)
+endforeach()
+foreach(icon ${VELO_WEB_ICONS})
+  get_filename_component(name ${icon} NAME)
+  configure_file(${icon} ${CMAKE_BINARY_DIR}/web/icons/${name} COPYONLY)
+endforeach()
+
+set(VELO_WEB_TOOLS ${CMAKE_BINARY_DIR}/web-tools)
+add_custom_command(
+  OUTPUT ${VELO_WEB_TOOLS}/node_modules/.package-lock.json
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELO_WEB_TOOLS}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/package.json
+          ${CMAKE_CURRENT_SOURCE_DIR}/web/package-lock.json ${VELO_WEB_TOOLS}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${VELO_WEB_TOOLS} npm ci --no-audit --no-fund --loglevel=error
+  DEPENDS web/package.json web/package-lock.json
+  COMMENT "Installing the web build's tools (npm ci)"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/web/sw.js
+  COMMAND node ${CMAKE_CURRENT_SOURCE_DIR}/web/precache.mjs ${CMAKE_BINARY_DIR}/web ${VELO_WEB_TOOLS}/node_modules
+  DEPENDS velo web/precache.mjs ${VELO_WEB_TOOLS}/node_modules/.package-lock.json ${VELO_WEB_ICONS}
+          web/index.html web/editor.html web/editor.css web/editor.js web/engine.js web/pack-link.js
+          web/velo.webmanifest web/offline.js web/pack-store.js web/my-packs.js web/game-packs.js
+  COMMENT "Writing the service worker, sw.js"
+  VERBATIM)
+add_custom_target(velo-offline ALL DEPENDS ${CMAKE_BINARY_DIR}/web/sw.js)

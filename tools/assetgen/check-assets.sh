@@ -1,5 +1,5 @@
 #!/bin/sh
-# Regenerates velodat/, the desktop's icons and the contact sheet into a
+# Regenerates velodat/, the desktop's and the web app's icons and the contact sheet into a
 # scratch directory and compares them with the committed files. Exits 77 (skipped) when the asset
 # tools are not installed, except under CI, where that is a failure.
 set -eu
@@ -16,8 +16,9 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
-mkdir -p "$tmp/icons"
-"$here/make-assets.sh" "$tmp/velodat" --contact "$tmp/contact-sheet.png" --icons "$tmp/icons"
+mkdir -p "$tmp/icons" "$tmp/web-icons"
+"$here/make-assets.sh" "$tmp/velodat" --contact "$tmp/contact-sheet.png" --icons "$tmp/icons" \
+    --web-icons "$tmp/web-icons"
 
 status=0
 for f in "$tmp"/velodat/*; do
@@ -42,9 +43,20 @@ for f in "$root"/dist/icons/*; do
     name=$(basename "$f")
     [ -f "$tmp/icons/$name" ] || { echo "dist/icons/$name is not made by the generator"; status=1; }
 done
+for f in "$tmp"/web-icons/*; do
+    name=$(basename "$f")
+    if ! cmp -s "$f" "$root/web/icons/$name"; then
+        echo "web/icons/$name differs from what the sources give"
+        status=1
+    fi
+done
+for f in "$root"/web/icons/*; do
+    name=$(basename "$f")
+    [ -f "$tmp/web-icons/$name" ] || { echo "web/icons/$name is not made by the generator"; status=1; }
+done
 if ! cmp -s "$tmp/contact-sheet.png" "$root/docs/contact-sheet.png"; then
     echo "docs/contact-sheet.png differs from what the sources give"
     status=1
 fi
-[ $status -eq 0 ] && echo "velodat/, the icons and the contact sheet match their sources"
+[ $status -eq 0 ] && echo "velodat/, the icons, the web icons and the contact sheet match their sources"
 exit $status

@@ -1,4 +1,4 @@
-// velo-assetgen ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--preview DIR]
+// velo-assetgen ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--web-icons DIR] [--preview DIR]
 // Writes fontn.dat, chr.chr, logo.chr, bg.chr and icon.bmp into OUT_DIR,
 // and with --icons the desktop's icons as DIR/velo-SIZE.png. The same
 // sources and fonts give the same bytes on every run.
@@ -12,6 +12,12 @@
 constexpr int ICON_ART_SIZE = 16;
 constexpr int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
 constexpr int ICON_WINDOW_SIZE = 32;
+// The web app's icons: the sizes browsers ask an installable page for, and
+// a maskable one, its art kept inside the circle of 80% that any mask
+// leaves whole (a square of 288 in 512) on the sky behind the art.
+constexpr int ICON_WEB_SIZES[] = {192, 512};
+constexpr int ICON_MASKABLE_SIZE = 512;
+constexpr int ICON_MASKABLE_SCALE = 18;
 
 static Image scaled(const Image& img, int scale, uint32_t key_shown_as)
 {
@@ -27,14 +33,15 @@ static Image scaled(const Image& img, int scale, uint32_t key_shown_as)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--preview DIR]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--web-icons DIR] [--preview DIR]\n", argv[0]);
         return 2;
     }
     const std::string assets = argv[1], out = argv[2];
-    std::string contact, icons, preview;
+    std::string contact, icons, web_icons, preview;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--contact")) contact = argv[i + 1];
         else if (!std::strcmp(argv[i], "--icons")) icons = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--web-icons")) web_icons = argv[i + 1];
         else if (!std::strcmp(argv[i], "--preview")) preview = argv[i + 1];
     }
 
@@ -68,6 +75,15 @@ int main(int argc, char** argv)
         for (int size : ICON_SIZES)
             write_file(icons + "/velo-" + std::to_string(size) + ".png",
                        encode_png(scale_sharp(icon, size / ICON_ART_SIZE), true));
+    if (!web_icons.empty()) {
+        for (int size : ICON_WEB_SIZES)
+            write_file(web_icons + "/velo-" + std::to_string(size) + ".png",
+                       encode_png(scale_sharp(icon, size / ICON_ART_SIZE), true));
+        Image maskable = make_image(ICON_MASKABLE_SIZE, ICON_MASKABLE_SIZE, p.by_letter.at('3'));
+        const int inset = (ICON_MASKABLE_SIZE - ICON_ART_SIZE * ICON_MASKABLE_SCALE) / 2;
+        copy_image(maskable, icon, 0, 0, icon.w, icon.h, inset, inset, ICON_MASKABLE_SCALE);
+        write_file(web_icons + "/velo-maskable-512.png", encode_png(maskable));
+    }
 
     if (!contact.empty())
         write_file(contact, encode_png(build_contact_sheet(fonts, font_sheet, tiles, pictures, backdrops)));

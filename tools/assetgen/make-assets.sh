@@ -1,13 +1,14 @@
 #!/bin/sh
 # Regenerates every file of velodat/ into OUTDIR, byte for byte, and with
-# --icons the desktop's icons into ICONDIR (which must exist):
-#   tools/assetgen/make-assets.sh OUTDIR [--contact PNG] [--icons ICONDIR]
+# --icons the desktop's icons into ICONDIR, with --web-icons the web app's
+# into WEBICONDIR (which must exist):
+#   tools/assetgen/make-assets.sh OUTDIR [--contact PNG] [--icons ICONDIR] [--web-icons WEBICONDIR]
 # Needs the packages in tools/packages-assets.txt. Set VELO_ASSETGEN to a
 # built velo-assetgen to skip compiling it here.
 set -eu
 
 if [ $# -lt 1 ]; then
-    echo "usage: $0 OUTDIR [--contact PNG] [--icons ICONDIR]" >&2
+    echo "usage: $0 OUTDIR [--contact PNG] [--icons ICONDIR] [--web-icons WEBICONDIR]" >&2
     exit 2
 fi
 out=$1

@@ -1,0 +1,137 @@
+// "My packs": the packs kept in this browser, to open, duplicate, rename,
+// delete (and bring back) and export as the programs' pack file. The
+// editor hands in what only it knows: how a pack opens, and its text.
+'use strict';
+window.VeloMyPacks = (() => {
+  const $ = (id) => document.getElementById(id);
+  let editor = null;
+
+  const when = (ms) => new Date(ms).toLocaleString();
+  const fileName = (title) => (title.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, '') || 'levels') + '.pack';
+
+  function note(text, undo) {
+    const line = $('my-packs-note');
+    line.replaceChildren(text);
+    if (undo) {
+      const button = document.createElement('button');
+      button.textContent = 'Undo';
+      button.addEventListener('click', undo);
+      line.append(' ', button);
+    }
+  }
+
+  function button(text, action) {
+    const b = document.createElement('button');
+    b.textContent = text;
+    b.addEventListener('click', action);
+    return b;
+  }
+
+  async function write(record, done) {
+    try {
+      await VeloPackStore.put(record);
+      if (done) note(done.text, done.undo);
+    } catch (error) {
+      note(VeloPackStore.failing());
+    }
+    await show();
+  }
+
+  function exportPack(record) {
+    if (!record.text) return note(`'${record.title}' has a fault: open it in the editor to mend it first`);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([record.text], { type: 'text/plain' }));
+    link.download = fileName(record.title);
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    note(`exported as ${link.download}`);
+  }
+
+  function rename(record, item) {
+    const field = document.createElement('input');
+    field.className = 'rename';
+    field.maxLength = 80;
+    field.value = record.title;
+    const finish = async (keep) => {
+      field.onblur = null;
+      const title = field.value.trim();
+      if (!keep || !title || title === record.title) return show();
+      const draft = { ...record.draft, title };
+      if (record.id === editor.current()) editor.renamed(record.id, title);
+      await write({ ...record, draft, title, text: editor.textOf(draft), changed: Date.now() },
+        { text: `renamed to '${title}'` });
+    };
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') finish(true);
+      else if (event.key === 'Escape') finish(false);
+    });
+    field.onblur = () => finish(true);
+    item.querySelector('.title').replaceWith(field);
+    field.focus();
+    field.select();
+  }
+
+  function row(record) {
+    const item = document.createElement('li');
+    item.dataset.id = record.id;
+    if (record.id === editor.current()) item.className = 'open';
+    const title = document.createElement('span');
+    title.className = 'title';
+    title.textContent = record.title;
+    const about = document.createElement('span');
+    about.className = 'about';
+    about.textContent = `${record.levels} level${record.levels === 1 ? '' : 's'}, ` +
+      `${record.text ? 'ready to play' : 'has a fault'}, changed ${when(record.changed)}` +
+      (record.from === 'made' ? '' : `, from a ${record.from}`);
+    item.append(title, about);
+    if (record.deleted) {
+      item.append(button('Restore', () => write({ ...record, deleted: null }, { text: `'${record.title}' is back` })));
+      return item;
+    }
+    item.append(
+      button('Open', () => { if (editor.open(record)) note(''); }),
+      button('Duplicate', () => write({ ...record, id: VeloPackStore.newId(), title: `${record.title} (copy)`.slice(0, 80),
+        draft: { ...record.draft, title: `${record.title} (copy)`.slice(0, 80) }, changed: Date.now() },
+      { text: `duplicated '${record.title}'` })),
+      button('Rename', () => rename(record, item)),
+      button('Export', () => exportPack(record)),
+      button('Delete', () => {
+        editor.deleted(record.id);
+        write({ ...record, deleted: Date.now() }, {
+          text: `deleted '${record.title}'`,
+          undo: () => write({ ...record, deleted: null }, { text: `'${record.title}' is back` }),
+        });
+      }));
+    return item;
+  }
+
+  async function show() {
+    await VeloPackStore.flush();
+    let all;
+    try {
+      all = await VeloPackStore.list();
+    } catch (error) {
+      note(`the packs kept in this browser cannot be read: ${error.message}`);
+      return;
+    }
+    const kept = all.filter((r) => !r.deleted), deleted = all.filter((r) => r.deleted);
+    $('my-packs-list').replaceChildren(...kept.map(row));
+    if (!kept.length) $('my-packs-list').textContent = 'No packs kept yet: a pack is kept here from its first change.';
+    $('my-packs-deleted').replaceChildren(...deleted.map(row));
+    $('my-packs-deleted-title').hidden = !deleted.length;
+    const lasting = await VeloPackStore.persisted();
+    $('my-packs-storage').textContent = lasting
+      ? 'Kept in this browser, in storage it keeps until you clear it yourself.'
+      : 'Kept in this browser, which may clear them when it runs short of space: export the ones you want to keep for good.';
+  }
+
+  function attach(hooks) {
+    editor = hooks;
+    $('my-packs-open').addEventListener('click', () => { hooks.show(); note(''); show(); });
+    $('my-packs-back').addEventListener('click', hooks.back);
+  }
+
+  return { attach, show };
+})();

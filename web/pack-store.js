@@ -1,0 +1,167 @@
+// The player's packs, kept in the browser (IndexedDB): every pack being
+// edited, written within a second of each change and at once when the page
+// is hidden or left, so a closed tab, a crash or a browser closed without
+// saving loses nothing. A record is written whole in one transaction: a
+// write that fails (a full quota) leaves the copy before it as it was.
+// A record: { id, draft (the editor's own form of the pack, proofs and all),
+// text (the pack as the programs read it, or null while it has a fault),
+// title, levels, changed, deleted (when, or null), from: made|file|link }.
+// Progress and records of play would go in stores of their own beside it.
+'use strict';
+window.VeloPackStore = (() => {
+  const DB_NAME = 'velo', DB_VERSION = 1, PACKS = 'packs';
+  // Deleted packs can be brought back for this long.
+  const DELETED_KEPT_MS = 30 * 24 * 3600 * 1000;
+  const WRITE_AFTER_MS = 300, WRITE_WITHIN_MS = 1000;
+  // A page being left may not finish a transaction: what it leaves is also
+  // written here at once (localStorage writes at once), and taken into the
+  // database by the next page.
+  const RESCUE_PREFIX = 'velo-pack-rescue:';
+
+  let opened = null;
+  function db() {
+    if (!opened) opened = new Promise((resolve, reject) => {
+      const request = indexedDB.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = () => request.result.createObjectStore(PACKS, { keyPath: 'id' });
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    return opened;
+  }
+
+  // Runs `work` on the packs store; answers once the transaction is done.
+  async function transact(mode, work) {
+    const database = await db();
+    return new Promise((resolve, reject) => {
+      const tx = database.transaction(PACKS, mode);
+      let result;
+      const request = work(tx.objectStore(PACKS));
+      if (request) request.onsuccess = () => { result = request.result; };
+      tx.oncomplete = () => resolve(result);
+      tx.onabort = tx.onerror = () => reject(tx.error || new Error('the write was stopped'));
+    });
+  }
+
+  // Rescued records newer than the database's copy replace it; each is
+  // dropped only once the database has it.
+  async function takeRescued() {
+    for (const key of Object.keys(localStorage).filter((k) => k.startsWith(RESCUE_PREFIX))) {
+      let record = null;
+      try {
+        record = JSON.parse(localStorage.getItem(key));
+      } catch {
+        record = null;
+      }
+      if (!record || typeof record.id !== 'string' || !Number.isFinite(record.changed)) {
+        localStorage.removeItem(key);
+        continue;
+      }
+      const stored = await get(record.id).catch(() => null);
+      try {
+        if (!stored || stored.changed < record.changed) await transact('readwrite', (store) => store.put(record));
+        localStorage.removeItem(key);
+      } catch {
+        // Kept for the next page, the database full or not.
+      }
+    }
+  }
+
+  const get = (id) => transact('readonly', (store) => store.get(id));
+
+  // Every pack kept, the last changed first; deleted ones past their time
+  // are dropped here.
+  async function list() {
+    await takeRescued();
+    const all = (await transact('readonly', (store) => store.getAll())) || [];
+    const old = all.filter((r) => r.deleted && Date.now() - r.deleted > DELETED_KEPT_MS);
+    if (old.length) await transact('readwrite', (store) => { for (const r of old) store.delete(r.id); }).catch(() => {});
+    return all.filter((r) => !old.includes(r)).sort((a, b) => b.changed - a.changed);
+  }
+
+  // Why a write failed, in one line.
+  function failure(error) {
+    if (error && error.name === 'QuotaExceededError')
+      return 'not kept in the browser: its storage for velo is full (save the pack as a file, or delete packs you no longer need)';
+    return `not kept in the browser: ${error ? error.message || error.name : 'the write failed'}`;
+  }
+
+  // What the page is told after each write: null when kept, else the line.
+  const listeners = [];
+  let lastFailure = null;
+  function tell(line) {
+    lastFailure = line;
+    for (const listener of listeners) listener(line);
+  }
+
+  let persistAsked = null;
+  function askPersistence() {
+    if (!persistAsked) persistAsked = navigator.storage && navigator.storage.persist
+      ? navigator.storage.persist().catch(() => false) : Promise.resolve(false);
+    return persistAsked;
+  }
+  const persisted = () => (navigator.storage && navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false));
+
+  async function put(record) {
+    try {
+      await transact('readwrite', (store) => store.put(record));
+      tell(null);
+      askPersistence();
+    } catch (error) {
+      tell(failure(error));
+      throw error;
+    }
+  }
+
+  // Changes waiting for their write: the record is made at write time.
+  const pending = new Map();
+  let timer = null, firstPending = 0;
+  function keepSoon(id, makeRecord) {
+    pending.set(id, makeRecord);
+    const now = Date.now();
+    if (!timer) firstPending = now;
+    clearTimeout(timer);
+    timer = setTimeout(flush, Math.max(0, Math.min(WRITE_AFTER_MS, firstPending + WRITE_WITHIN_MS - now)));
+  }
+
+  let writing = Promise.resolve();
+  // Records whose transaction has not completed: a page left now loses them
+  // but for the rescue copy.
+  const unfinished = new Map();
+  function flush(event) {
+    clearTimeout(timer);
+    timer = null;
+    const records = [...pending.values()].map((make) => make());
+    pending.clear();
+    for (const record of records) unfinished.set(record.id, record);
+    if (event && event.type === 'pagehide')
+      for (const record of unfinished.values()) {
+        try {
+          localStorage.setItem(RESCUE_PREFIX + record.id, JSON.stringify(record));
+        } catch {
+          // Full too: the database's write below is the one chance left.
+        }
+      }
+    // Records are made now; the transactions start now too, and a page
+    // being hidden lets the ones already begun finish.
+    const done = (r) => { if (unfinished.get(r.id) === r) unfinished.delete(r.id); };
+    writing = writing.then(() => Promise.all(records.map((r) => put(r).then(() => done(r), () => {}))));
+    return writing;
+  }
+  const settled = () => flush();
+  window.addEventListener('pagehide', flush);
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
+
+  async function update(id, changes) {
+    const record = await get(id);
+    if (!record) throw new Error('no such pack');
+    await put({ ...record, ...changes });
+  }
+
+  const newId = () => (crypto.randomUUID ? crypto.randomUUID() : `${Date.now()}-${Math.random().toString(36).slice(2)}`);
+
+  return {
+    list, get, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
+    onWrite: (listener) => listeners.push(listener),
+    failing: () => lastFailure,
+  };
+})();
