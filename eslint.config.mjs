@@ -46,7 +46,7 @@ export default [
   {
     // The pages' scripts share one global scope with velo.js.
     files: ['web/*.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser, VeloEngine: 'readonly', VeloPackLink: 'readonly' } },
+    languageOptions: { sourceType: 'script', globals: { ...globals.browser, VeloEngine: 'readonly', VeloPackLink: 'readonly', VeloTouch: 'readonly', VeloPackStore: 'readonly', VeloMyPacks: 'readonly', VeloGamePacks: 'readonly' } },
   },
   {
     files: ['**/*.mjs'],
@@ -54,7 +54,7 @@ export default [
   },
   {
     // Run in the page by the browser tests, beside velo.js's SDL.
-    files: ['tests/web/*.mjs'],
+    files: ['tests/web/*.mjs', 'bench/*.mjs'],
     languageOptions: { globals: { ...globals.browser, SDL: 'readonly' } },
   },
 ];

@@ -98,13 +98,17 @@ function startDraft(from, id) {
 // A kept pack's editor form, checked before it is used: it was written by
 // this page, but the browser's storage is not ours alone to trust.
 const TILE_CHARS = /^[.13-8]{30}$/;
-const shortText = (t) => typeof t === 'string' && t.length <= 80;
+// A kept draft's shape, within the reader's limits (asked of it, as
+// everywhere here); the reader itself judges the pack it makes.
 function validDraft(d) {
+  const most = limits();
+  const shortText = (t) => typeof t === 'string' && encode(t).length <= most.field_max;
   return !!d && shortText(d.title) && shortText(d.author) && shortText(d.licence) && Array.isArray(d.levels) &&
-    d.levels.length >= 1 && d.levels.length <= 100 && Number.isInteger(d.current) && d.current >= 0 &&
+    d.levels.length >= 1 && d.levels.length <= most.levels_max && Number.isInteger(d.current) && d.current >= 0 &&
     d.current < d.levels.length && d.levels.every((l) => l && shortText(l.name) && Array.isArray(l.rows) &&
       l.rows.length === ROWS && l.rows.every((r) => typeof r === 'string' && TILE_CHARS.test(r)) &&
-      Array.isArray(l.proof) && l.proof.length < PROOF_LINES_MAX && l.proof.every((t) => typeof t === 'string' && t.length <= 200) &&
+      Array.isArray(l.proof) && l.proof.length <= most.proof_lines_max &&
+      l.proof.every((t) => typeof t === 'string' && t.length <= most.line_max) &&
       typeof l.provenRows === 'string');
 }
 

@@ -130,7 +130,6 @@ try {
   const pressed = Date.now();
   await press('Enter', 60);
   await waitFor('the first picture', () => window.veloTestHooks.firstFlipAt !== null, 10000);
-  const firstPicture = await hooks(() => window.veloTestHooks.firstFlipAt - performance.timeOrigin);
   check(!(await page.isVisible('#cover')), `a key takes the cover away; first picture ${Date.now() - pressed} ms after the key`);
   const audio = await hooks(() => (typeof SDL !== 'undefined' && SDL.audioContext ? SDL.audioContext.state : 'none'));
   check(audio === 'running', `sound is running after the key (audio context: ${audio})`);

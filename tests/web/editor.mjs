@@ -389,7 +389,7 @@ try {
   await waitFor(html, 'the marked-up title', () => !document.getElementById('shared-play').disabled, 30000);
   check(await html.textContent('#shared-title') === '<b id="injected">bold</b>' && await html.locator('#injected').count() === 0 &&
     await html.textContent('#shared-levels .name') === '<i id="injected-name">name</i>' && await html.locator('#injected-name').count() === 0,
-    'a title and a level name with markup are shown as text');
+  'a title and a level name with markup are shown as text');
   await html.close();
 
   // Link lengths of the built-in levels with their proofs, each alone and

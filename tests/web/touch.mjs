@@ -194,8 +194,10 @@ async function checkLayout(name) {
     const ratio = devicePixelRatio;
     const screen = document.getElementById('screen').getBoundingClientRect();
     const controls = [...document.querySelectorAll('.velo-touch-dpad, button')].filter((e) => e.offsetParent !== null)
-      .map((e) => { const r = e.getBoundingClientRect(); return { name: e.getAttribute('aria-label') || e.textContent,
-        x: r.left, y: r.top, w: r.width, h: r.height }; });
+      .map((e) => {
+        const r = e.getBoundingClientRect(); return { name: e.getAttribute('aria-label') || e.textContent,
+          x: r.left, y: r.top, w: r.width, h: r.height };
+      });
     const root = document.documentElement;
     return { ratio, screen: screen.toJSON(), controls, vw: root.clientWidth, vh: root.clientHeight,
       scrollW: root.scrollWidth, scrollH: root.scrollHeight, bodyW: document.body.scrollWidth, bodyH: document.body.scrollHeight,
