@@ -18,6 +18,7 @@ struct ShelfEntry {
     std::string title;
     std::string author;
     int levels = 0;
+    std::string digest; // the SHA-256 of the file as read
     // One line naming the place; empty for a pack that can be played.
     std::string fault;
 };

@@ -37,14 +37,17 @@ std::vector<std::string> wrap(const std::string& text, size_t width, size_t max_
     std::vector<std::string> lines;
     std::string rest = screen_text(text, width * max_lines);
     while (!rest.empty() && lines.size() < max_lines) {
-        size_t cut = std::min(width, rest.size());
+        size_t cut = std::min(width, rest.size()), space_cut = 0;
         if (cut < rest.size()) {
+            // The space may be just past the line: the line is then full.
             const size_t space = rest.rfind(' ', cut);
-            if (space != std::string::npos && space > width / 2)
-                cut = space + 1;
+            if (space != std::string::npos && space > width / 2) {
+                cut = space;
+                space_cut = 1;
+            }
         }
         lines.push_back(rest.substr(0, cut));
-        rest.erase(0, cut);
+        rest.erase(0, cut + space_cut);
     }
     return lines;
 }
@@ -57,7 +60,7 @@ std::string fault_on_screen(const ShelfEntry& e)
     return e.fault;
 }
 
-void draw_details(const ShelfEntry& e)
+void draw_details(const ShelfEntry& e, const std::string& progress)
 {
     int y = CHOOSER_DETAIL_Y;
     if (!e.fault.empty()) {
@@ -71,10 +74,12 @@ void draw_details(const ShelfEntry& e)
     draw_line(CHOOSER_X, y += CHOOSER_LINE_H,
               std::to_string(e.levels) + (e.levels == 1 ? " level" : " levels"), CHOOSER_LINE_CHARS);
     draw_line(CHOOSER_X, y += CHOOSER_LINE_H, e.file_name, CHOOSER_LINE_CHARS);
+    for (const std::string& line : wrap(progress, CHOOSER_LINE_CHARS, 2))
+        draw_line(CHOOSER_X, y += CHOOSER_LINE_H, line, CHOOSER_LINE_CHARS);
 }
 
 void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                int chosen, int first)
+                const std::vector<std::string>& progress, int chosen, int first)
 {
     clear_screen();
     draw_text(CHOOSER_X, CHOOSER_HEADER_Y, "Level packs");
@@ -100,7 +105,7 @@ void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
         std::snprintf(count, sizeof count, "%3d", e.levels);
         draw_text(CHOOSER_COUNT_X, y, e.fault.empty() ? count : "bad");
     }
-    draw_details(shelf[size_t(chosen)]);
+    draw_details(shelf[size_t(chosen)], size_t(chosen) < progress.size() ? progress[size_t(chosen)] : "");
     draw_text(CHOOSER_X, CHOOSER_HELP_Y, "START/A play   B/SELECT leave");
 }
 
@@ -111,18 +116,20 @@ bool newly(const Buttons& now, const Buttons& before, int button)
 
 } // namespace
 
-int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders)
+int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
+                const std::vector<std::string>& progress, int chosen)
 {
     open_joystick();
     const int count = int(shelf.size());
-    int chosen = 0, first = 0;
+    chosen = count == 0 ? 0 : std::clamp(chosen, 0, count - 1);
+    int first = 0;
     int held_for = 0, since_flip = 0;
     bool redraw = true;
     Buttons before = poll_buttons();
     while (!stop_requested()) {
         if (redraw) {
             first = std::clamp(first, std::max(0, chosen - CHOOSER_LIST_ROWS + 1), chosen);
-            draw_shelf(shelf, folders, chosen, first);
+            draw_shelf(shelf, folders, progress, chosen, first);
         }
         if (redraw || ++since_flip == CHOOSER_REFLIP_EVERY) {
             flip_screen();
