@@ -140,10 +140,10 @@ std::string move_aside(const std::string& path)
     return "";
 }
 
-// Reads the record at path, the lock held. A bad one is moved aside and
-// named in note.
+// Reads the record at path. A bad one is named in note and, with the lock
+// held, moved aside; without it, left where it is.
 Found read_record(const std::string& path, const std::string& digest, int levels,
-                  PackProgress& p, std::string& note)
+                  PackProgress& p, std::string& note, bool locked = true)
 {
     std::string text, why;
     Found found = read_bounded(path, text, why);
@@ -160,6 +160,10 @@ Found read_record(const std::string& path, const std::string& digest, int levels
     }
     if (found != Found::BAD)
         return found;
+    if (!locked) {
+        note = why + "; progress starts afresh";
+        return found;
+    }
     const std::string aside = move_aside(path);
     note = why + (aside.empty() ? "; it could not be moved aside and is left as it is"
                                 : "; moved aside to " + aside + ", progress starts afresh");
@@ -208,18 +212,16 @@ void load_progress(const std::string& folder, const std::string& digest,
     struct stat info;
     if (stat(progress_file_path(folder, digest).c_str(), &info) != 0 && errno == ENOENT)
         return;
+    // A folder that cannot be written (so not locked) is still read.
     std::string error;
     const int lock = lock_record(folder, digest, error);
-    if (lock < 0) {
-        note = error;
-        return;
-    }
     PackProgress found;
-    if (read_record(progress_file_path(folder, digest), digest, levels, found, note) == Found::READ) {
+    if (read_record(progress_file_path(folder, digest), digest, levels, found, note, lock >= 0) == Found::READ) {
         p = found;
         p.path = path;
     }
-    close(lock);
+    if (lock >= 0)
+        close(lock);
 }
 
 std::vector<PackProgress> load_all_progress(const std::string& folder,
@@ -248,16 +250,13 @@ std::vector<PackProgress> load_all_progress(const std::string& folder,
         const std::string digest = name.substr(0, 64);
         std::string error, note;
         const int lock = lock_record(folder, digest, error);
-        if (lock < 0) {
-            notes.push_back(error);
-            continue;
-        }
         PackProgress p;
-        if (read_record(folder + "/" + name, digest, 0, p, note) == Found::READ)
+        if (read_record(folder + "/" + name, digest, 0, p, note, lock >= 0) == Found::READ)
             all.push_back(p);
         else if (!note.empty())
             notes.push_back(note);
-        close(lock);
+        if (lock >= 0)
+            close(lock);
     }
     return all;
 }

@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -269,4 +270,23 @@ TEST(files_progress_file, a_full_disk_is_one_line_and_keeps_the_old_record)
     EXPECT_EQ(said, "refused\n" + path + ": cannot write the progress record: No space left on device; "
                     "the old record is kept\nold kept\nno new left");
     std::printf("full disk: %s\n", said.substr(8, said.find('\n', 8) - 8).c_str());
+}
+
+TEST(files_progress_file, a_folder_that_cannot_be_written_is_still_read_and_a_write_there_is_one_line)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes in any folder; run as another user to see a read-only one";
+    ScratchDir dir("progress_read_only");
+    const std::string folder = dir.path;
+    ASSERT_TRUE(saved(folder, record_with_best(300)));
+    ASSERT_EQ(unlink((folder + "/" + DIGEST + ".lock").c_str()), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    PackProgress p;
+    std::string note, error;
+    load_progress(folder, DIGEST, "/packs/p.pack", 10, p, note);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(p.best_score, 300);
+    EXPECT_FALSE(save_progress(folder, p, error, note));
+    EXPECT_EQ(error, folder + "/" + DIGEST + ".lock: cannot lock the progress record: Permission denied");
+    chmod(folder.c_str(), 0700);
 }
