@@ -89,6 +89,7 @@ std::vector<ShelfEntry> find_packs(const std::vector<std::string>& folders,
                 entry.title = pack.title;
                 entry.author = pack.author;
                 entry.levels = int(pack.levels.size());
+                entry.first_map.assign(pack.levels[0].rows.begin(), pack.levels[0].rows.end());
             }
             shelf.push_back(entry);
         }

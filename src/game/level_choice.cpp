@@ -1,5 +1,6 @@
 #include "game/level_choice.h"
 
+#include "game/packs_screen.h"
 #include "game/screen_text.h"
 #include "platform/button_poll.h"
 #include "platform/edges.h"
@@ -11,30 +12,41 @@
 
 namespace {
 
-constexpr int LEVEL_CHOICE_X = 4, LEVEL_CHOICE_NAME_X = 16 + 4 * GLYPH_W;
+// In the game's look, as the chooser: the list on the field's backdrop,
+// the chosen level's map drawn small in the panel.
+constexpr int LEVEL_CHOICE_FIELD_W = BG_FIELD_W;
+constexpr int LEVEL_CHOICE_X = 4, LEVEL_CHOICE_NUMBER_X = 16, LEVEL_CHOICE_NAME_X = 16 + 4 * GLYPH_W;
 constexpr int LEVEL_CHOICE_LINE_H = GLYPH_H + 1;
 constexpr int LEVEL_CHOICE_HEADER_Y = 4;
-constexpr int LEVEL_CHOICE_ASK_Y = 44, LEVEL_CHOICE_LIST_Y = 58, LEVEL_CHOICE_ROWS = 10;
-constexpr int LEVEL_CHOICE_MARK_X = SCREEN_W - 4 - 7 * GLYPH_W;
-constexpr int LEVEL_CHOICE_NAME_CHARS = (LEVEL_CHOICE_MARK_X - LEVEL_CHOICE_NAME_X) / GLYPH_W - 1;
-constexpr int LEVEL_CHOICE_LINE_CHARS = (SCREEN_W - 2 * LEVEL_CHOICE_X) / GLYPH_W;
-constexpr int LEVEL_CHOICE_HELP_Y = SCREEN_H - 4 - GLYPH_H;
+constexpr int LEVEL_CHOICE_ASK_Y = 44, LEVEL_CHOICE_LIST_Y = 58, LEVEL_CHOICE_ROWS = 12;
+// A cleared level is marked with the game's gold.
+constexpr int LEVEL_CHOICE_MARK_X = LEVEL_CHOICE_FIELD_W - 4 - CELL_PX_SHEET;
+constexpr int LEVEL_CHOICE_NAME_CHARS = (LEVEL_CHOICE_MARK_X - LEVEL_CHOICE_NAME_X) / GLYPH_W;
+constexpr int LEVEL_CHOICE_LINE_CHARS = (LEVEL_CHOICE_FIELD_W - 2 * LEVEL_CHOICE_X) / GLYPH_W;
+constexpr int LEVEL_CHOICE_HELP_Y = SCREEN_H - 2 - 2 * LEVEL_CHOICE_LINE_H;
+constexpr int LEVEL_CHOICE_MAP_X = BG_PANEL_X + (BG_PANEL_W - SMALL_MAP_PX) / 2, LEVEL_CHOICE_MAP_Y = 60;
 // As the chooser's: polls before a held UP or DOWN repeats, then between.
 constexpr int LEVEL_CHOICE_REPEAT_AFTER = 40, LEVEL_CHOICE_REPEAT_EVERY = 8;
 constexpr int LEVEL_CHOICE_REFLIP_EVERY = 25;
 
+void draw_gold_mark(int x, int y)
+{
+    blit_rect(tile_sheet, screen, TILE_GOLD * CELL_PX_SHEET, 0, x, y + (GLYPH_H - CELL_PX_SHEET) / 2,
+              CELL_PX_SHEET, CELL_PX_SHEET);
+}
+
 void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first)
 {
-    clear_screen();
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HEADER_Y,
-              screen_text(pack.title, size_t(LEVEL_CHOICE_LINE_CHARS)).c_str());
-    const std::string reached = std::to_string(p.reached) + " of " + std::to_string(p.levels) + " reached, " +
-                                std::to_string(cleared_count(p)) + " cleared";
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HEADER_Y + LEVEL_CHOICE_LINE_H,
-              screen_text(reached, size_t(LEVEL_CHOICE_LINE_CHARS)).c_str());
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HEADER_Y + 2 * LEVEL_CHOICE_LINE_H,
-              ("best " + score_with_commas(p.best_score)).c_str());
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_ASK_Y, "Start from level:");
+    draw_game_screen();
+    auto line = [](int y, const std::string& text) {
+        draw_text(LEVEL_CHOICE_X, y, screen_text(text, size_t(LEVEL_CHOICE_LINE_CHARS)).c_str());
+    };
+    line(LEVEL_CHOICE_HEADER_Y, pack.title);
+    line(LEVEL_CHOICE_HEADER_Y + LEVEL_CHOICE_LINE_H,
+         std::to_string(p.reached) + " of " + std::to_string(p.levels) + " reached");
+    line(LEVEL_CHOICE_HEADER_Y + 2 * LEVEL_CHOICE_LINE_H,
+         std::to_string(cleared_count(p)) + " cleared, best " + score_with_commas(p.best_score));
+    line(LEVEL_CHOICE_ASK_Y, "Start from level:");
     const int last = std::min(p.reached, first + LEVEL_CHOICE_ROWS);
     for (int i = first; i < last; ++i) {
         const int y = LEVEL_CHOICE_LIST_Y + (i - first) * LEVEL_CHOICE_LINE_H;
@@ -42,13 +54,20 @@ void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first)
             draw_text(LEVEL_CHOICE_X, y, ">");
         char number[12];
         std::snprintf(number, sizeof number, "%3d", i + 1);
-        draw_text(16, y, number);
+        draw_text(LEVEL_CHOICE_NUMBER_X, y, number);
         const std::string& name = pack.levels[size_t(i)].name;
         draw_text(LEVEL_CHOICE_NAME_X, y, screen_text(name, size_t(LEVEL_CHOICE_NAME_CHARS)).c_str());
         if (p.cleared[size_t(i)])
-            draw_text(LEVEL_CHOICE_MARK_X, y, "cleared");
+            draw_gold_mark(LEVEL_CHOICE_MARK_X, y);
     }
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y, "START/A play   B/SELECT back");
+    const PackLevel& shown = pack.levels[size_t(chosen)];
+    draw_small_map(std::vector<std::string>(shown.rows.begin(), shown.rows.end()), LEVEL_CHOICE_MAP_X,
+                   LEVEL_CHOICE_MAP_Y);
+    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y, "START/A play");
+    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + LEVEL_CHOICE_LINE_H, "B/SELECT back");
+    // The mark's meaning, beside the help.
+    draw_gold_mark(LEVEL_CHOICE_X + 15 * GLYPH_W, LEVEL_CHOICE_HELP_Y);
+    draw_text(LEVEL_CHOICE_X + 15 * GLYPH_W + CELL_PX_SHEET + 4, LEVEL_CHOICE_HELP_Y, "cleared");
 }
 
 bool newly(const Buttons& now, const Buttons& before, int button)

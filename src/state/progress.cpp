@@ -80,7 +80,7 @@ std::string progress_line(const std::vector<PackProgress>& records, const std::s
             return progress_summary(r);
         same_path = same_path || r.path == path;
     }
-    return same_path ? "Changed since last played: progress starts afresh" : "Not played yet";
+    return same_path ? "Changed since last played" : "Not played yet";
 }
 
 std::string write_progress(const PackProgress& p)

@@ -114,7 +114,7 @@ TEST(programs_packs_command_line, list_says_each_packs_progress_and_which_change
                                    {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, mine + "/edited.pack: edited, by The velo developers, 6 levels; "
-                              "Changed since last played: progress starts afresh\n" +
+                              "Changed since last played\n" +
                        mine + "/played.pack: velo, by The velo developers, 6 levels; "
                               "4 of 6 reached, 3 cleared, best 23,400\n");
     EXPECT_EQ(run.err, "velo-packs: " + bad + ":2: the record ends before its \"pack\" line; moved aside to " +

@@ -87,7 +87,7 @@ TEST(state_progress, a_changed_pack_is_told_by_its_path_under_another_digest)
     const std::vector<PackProgress> records = {forty_levels()};
     EXPECT_EQ(progress_line(records, DIGEST, "/elsewhere.pack"), "12 of 40 reached, 9 cleared, best 23,400");
     EXPECT_EQ(progress_line(records, std::string(64, 'b'), "/packs/long.pack"),
-              "Changed since last played: progress starts afresh");
+              "Changed since last played");
     EXPECT_EQ(progress_line(records, std::string(64, 'b'), "/other.pack"), "Not played yet");
 }
 
