@@ -101,8 +101,8 @@ void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
     draw_text(CHOOSER_X, CHOOSER_HEADER_Y, "Level packs");
     if (shelf.empty()) {
         int y = CHOOSER_LIST_Y;
-        draw_text(CHOOSER_X, y, "No packs found. Put .pack");
-        draw_text(CHOOSER_X, y += CHOOSER_LINE_H, "files in:");
+        draw_text(CHOOSER_X, y, "No packs found. Put");
+        draw_text(CHOOSER_X, y += CHOOSER_LINE_H, ".pack files in:");
         for (const std::string& folder : folders)
             for (const std::string& line : wrap(folder, CHOOSER_LINE_CHARS, 3))
                 draw_line(CHOOSER_X, y += CHOOSER_LINE_H, line, CHOOSER_LINE_CHARS);
