@@ -187,6 +187,7 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
         platform_edges = &edges;
         const GameEnd end = play_pack_game(state, pack, progress, start);
         platform_edges = watch.device;
+        watch.progress = nullptr;
         if (progress.reached > 0)
             remember(records, progress);
         if (end == GameEnd::STOPPED)
