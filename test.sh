@@ -1,8 +1,14 @@
 #!/bin/bash
 # The tests. Warnings are errors in every build.
+#   ./test.sh --quick  while working: the plain build and the tests that
+#                    answer in seconds (ctest labels rules, state, replay,
+#                    pinned, smoke: the rules, the game state, the replay
+#                    tool and its options, the pinned digests, and one real
+#                    window).
 #   ./test.sh        after a change: the plain build (the `test` preset) and
 #                    its whole suite, real windows included.
-#   ./test.sh --all  everything CI runs: that, then the benchmark in a short
+#   ./test.sh --all  everything CI runs: that, then the code's style
+#                    (tools/check-style.sh), the benchmark in a short
 #                    form (bench/run.sh --short), the web build against the
 #                    plain one, the suite under AddressSanitizer and UBSan
 #                    with char unsigned as on ARM (the `asan` preset), and on
@@ -22,24 +28,33 @@
 # Every step's whole output is kept in build-logs/.
 set -uo pipefail
 cd "$(dirname "$0")"
+quick=0
 case "${1:-}" in
     "") all=0 ;;
     --all) all=1 ;;
-    *) echo "usage: $0 [--all]" >&2; exit 2 ;;
+    --quick) all=0 quick=1 ;;
+    *) echo "usage: $0 [--quick | --all]" >&2; exit 2 ;;
 esac
+# The labels of the quick form (tests/CMakeLists.txt gives each test its kind).
+QUICK_LABELS='^(core|rules|state|files|replay|pinned|smoke)$'
 lists=(packages-build.txt packages-test.txt packages-assets.txt)
 # All at once: the port's steps run beside the others, and two package
 # installs must not meet.
-[ "$all" = 1 ] && lists+=(packages-web.txt packages-port.txt packages-machine.txt)
+[ "$all" = 1 ] && lists+=(packages-web.txt packages-port.txt packages-machine.txt packages-style.txt)
 bash tools/install-packages.sh "${lists[@]}" || exit 1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
+# Twice as many tests as cores: the window tests wait on the game's own pace
+# for two thirds of their time, and would leave the cores idle.
+test_jobs=$((jobs * 2))
 . tools/timed-steps.sh
 
-run_preset() {
-    cmake --preset "$1" >/dev/null &&
-        cmake --build --preset "$1" -j"$jobs" || return
-    ctest --preset "$1" -j"$jobs" || { note_failed_tests "build-$1"; return 1; }
+run_preset() {   # preset [ctest options...]
+    local preset=$1
+    shift
+    cmake --preset "$preset" >/dev/null &&
+        cmake --build --preset "$preset" -j"$jobs" || return
+    ctest --preset "$preset" -j"$test_jobs" "$@" || { note_failed_tests "build-$preset"; return 1; }
 }
 
 port_workflow() {
@@ -67,8 +82,13 @@ port_steps() {
 
 [ "$all" = 1 ] && beside "port, then the emulated handheld" port_steps
 plain=ok
-timed "plain build and suite" run_preset test || plain=failed
+if [ "$quick" = 1 ]; then
+    timed "plain build, quick tests" run_preset test -L "$QUICK_LABELS" || plain=failed
+else
+    timed "plain build and suite" run_preset test || plain=failed
+fi
 if [ "$all" = 1 ]; then
+    timed "style of the C++ and JavaScript" bash tools/check-style.sh
     # Its figures are printed, never judged: the step fails only when the
     # script itself does.
     if [ -x build-test/velo-replay ]; then

@@ -30,9 +30,10 @@ inline std::string broken_pack_promise(const std::string& text)
             return "shown on the screen as more than " + std::to_string(room) + " printable characters";
     Pack pack;
     std::string error;
-    const bool ok = read_pack(text, "fuzz", pack, error);
+    PackFault fault;
+    const bool ok = read_pack(text, "fuzz", pack, error, fault);
     if (ok) {
-        if (!error.empty())
+        if (!error.empty() || fault.line != 0)
             return "an error beside success";
         if (pack.levels.empty() || pack.levels.size() > size_t(PACK_LEVELS_MAX))
             return "a pack of " + std::to_string(pack.levels.size()) + " levels";
@@ -69,5 +70,16 @@ inline std::string broken_pack_promise(const std::string& text)
         return "an error naming line " + std::to_string(line) + " of " + std::to_string(lines);
     if (column < 1 || (column > PACK_LINE_MAX + 1 && text.size() <= PACK_BYTES_MAX))
         return "an error naming column " + std::to_string(column);
+    // The fault as data is the line's own place and words.
+    const std::string placed = "fuzz:" + std::to_string(fault.line) + ":" +
+                               std::to_string(fault.column) + ": " + fault.message;
+    if (placed != error)
+        return "a fault's data other than its line";
+    if (fault.level < 0 || fault.level > PACK_LEVELS_MAX)
+        return "a fault in level " + std::to_string(fault.level);
+    const bool cell = fault.part == PACK_PART_CELL;
+    if (cell != (fault.row >= 0) || cell != (fault.col >= 0) || fault.row >= MAP_ROWS ||
+        fault.col >= MAP_COLS || (cell && fault.level == 0))
+        return "a fault at cell " + std::to_string(fault.row) + ", " + std::to_string(fault.col);
     return "";
 }

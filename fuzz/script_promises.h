@@ -2,8 +2,8 @@
 // and by the test that replays the committed corpus.
 #pragma once
 
-#include "platform/buttons.h"
-#include "script.h"
+#include "core/buttons.h"
+#include "replay/script.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,10 +19,10 @@ constexpr uint32_t SCRIPT_NAMED_BUTTONS =
 // otherwise the one that broke.
 inline std::string broken_script_promise(const std::string& text)
 {
-    std::vector<ScriptStretch> stretches;
+    std::vector<ScriptRun> runs;
     std::string error;
-    bool ok = parse_script(text, "fuzz", stretches, error);
-    for (const ScriptStretch& s : stretches) {
+    bool ok = parse_script(text, "fuzz", runs, error);
+    for (const ScriptRun& s : runs) {
         if (s.count < 1 || s.count > SCRIPT_COUNT_MAX)
             return "a count out of range";
         if (s.buttons & ~SCRIPT_NAMED_BUTTONS)

@@ -1,7 +1,7 @@
 // velo: the game, on the GP2X or a desktop.
 #include "game/program.h"
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/startup.h"
 
 #ifdef __ELF__
@@ -21,7 +21,7 @@ int main()
     // Again for the page, which has no such start.
     catch_quit_signals();
     // Comes back once the window was closed or a quit signal came.
-    const int status = run_program(DEVICE_EDGES);
+    const int status = run_program(DEVICE_HOOKS);
     if (status == 0)
         shut_down_platform();
     return status;

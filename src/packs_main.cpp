@@ -4,7 +4,7 @@
 // in a folder of the player's own (files/progress_file.h).
 #include "game/program.h"
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/startup.h"
 #include "state/pack.h"
 #include "files/pack_file.h"
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velo-packs: %s\n", error.c_str());
             return 2;
         }
-        return finish(run_program(DEVICE_EDGES, &pack));
+        return finish(run_program(DEVICE_HOOKS, &pack));
     }
     // Named whole on the screen and in --list, so a player knows where they are.
     char* cwd = getcwd(nullptr, 0);
@@ -96,5 +96,5 @@ int main(int argc, char** argv)
     for (const ShelfEntry& entry : shelf)
         if (!entry.fault.empty())
             std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
-    return finish(run_chooser_program(DEVICE_EDGES, shelf, folders, progress_at));
+    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders, progress_at));
 }

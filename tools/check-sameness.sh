@@ -28,7 +28,7 @@ mkdir -p "$work/scripts" "$work/native" "$work/$arch"
 
 cp "$root"/tests/pinned/*.txt "$root"/bench/*.txt "$work/scripts/"
 for seed in 1 2 3; do
-    "$root/tools/random-play-script.sh" "$seed" 6000 > "$work/scripts/random_$seed.txt"
+    "$native" --data "$root" --random-script "$seed" 6000 > "$work/scripts/random_$seed.txt"
 done
 # A script with a pack of its name beside it plays on that pack; the
 # page-made pack's one level ends with its proof.

@@ -30,7 +30,7 @@ rm -rf "$work/scripts" "$work/old" "$work/new"
 mkdir -p "$work/scripts" "$work/old" "$work/new"
 cp "$root"/tests/pinned/*.txt "$work/scripts/"
 for seed in "${seeds[@]}"; do
-    "$root/tools/random-play-script.sh" "$seed" "$polls" > "$work/scripts/random_$seed.txt"
+    "$new" --data "$root" --random-script "$seed" "$polls" > "$work/scripts/random_$seed.txt"
 done
 
 # The frames to shoot from the old build's trace, one a line with its kind:

@@ -1,7 +1,8 @@
 // The level editor: paints a pack's levels, test-plays them in the game's
 // own engine (velo.js), keeps a clearing run as the level's proof, and
-// saves or shares the pack. Every pack is read by the game's reader in
-// velo.js (through engine.js); nothing here reads a pack's text. Kept out of the global scope,
+// saves or shares the pack. Every pack is written and read by the game's
+// writer and reader in velo.js (through engine.js), with their limits;
+// nothing here writes or reads a pack's text. Kept out of the global scope,
 // which velo.js shares, but for Module.
 'use strict';
 (() => {
@@ -10,9 +11,6 @@ const COLS = 30, ROWS = 30, CELL = 8, SCALE = 2;
 // Over this many characters a link may arrive cut short: 8,000 is the
 // least that common browsers, servers and chat programs carry whole.
 const LINK_CHARS_MAX = 8000;
-// A pack file's limit (docs/pack-format.md); nothing longer is read.
-const PACK_BYTES_MAX = 2 * 1024 * 1024;
-const PROOF_LINES_MAX = 20000;
 
 // The cells of a map, with their character, tile-sheet cell and keys.
 const TILES = [
@@ -54,7 +52,7 @@ function newPack() {
 
 let pack = newPack();
 let undoStack = [], redoStack = [];
-// Faults of each level, from the game's reader: {line, col, message, where}.
+// Faults of each level, from the game's reader: {where, col, row, message}.
 let faults = [];
 
 const snapshot = () => JSON.stringify(pack);
@@ -89,38 +87,43 @@ const proofState = (l) => (!l.proof.length ? 'unproven' : l.proofFails ? 'failin
   : l.provenRows === l.rows.join('\n') ? 'proven' : 'stale');
 const PROOF_MARKS = { proven: 'proven', unproven: 'unproven', stale: 'proof out of date', failing: 'proof fails' };
 
-// ---- The game's reader, in velo.js (engine.js) ------------------------------
+// ---- The game's writer and reader, in velo.js (engine.js) ------------------
 
 let engineReady = false;
 
-// The pack's text in the file format; `proofs` leaves out proofs no longer
-// current, which would not clear their level.
-function packText(p, levels, proofs) {
-  let text = `velo-pack 1\ntitle: ${p.title}\nauthor: ${p.author}\nlicence: ${p.licence}\nlevels: ${levels.length}\n`;
-  for (const l of levels) {
-    text += `\nlevel: ${l.name}\n${l.rows.join('\n')}\n`;
-    if (proofs && proofState(l) === 'proven') text += `proof: ${l.proof.length}\n${l.proof.join('\n')}\n`;
-  }
-  return text;
+// The reader's limits: how many levels, bytes, proof lines.
+const limits = () => VeloEngine.limits();
+
+// The pack with these of its levels, as the game's writer takes it;
+// `proofs` leaves out proofs no longer current, which would not clear
+// their level.
+function packData(levels, proofs) {
+  return {
+    title: pack.title, author: pack.author, licence: pack.licence,
+    levels: levels.map((l) => ({ name: l.name, rows: l.rows, proof: proofs && proofState(l) === 'proven' ? l.proof : [] })),
+  };
 }
+
+// The pack's file from the game's writer, read back by its reader:
+// {ok, text} or {ok: false, error, fault}.
+const writePack = (levels, proofs, name) => VeloEngine.writePack(packData(levels, proofs), name);
 
 const encode = (text) => new TextEncoder().encode(text);
 
 const readPack = (bytes, name) => VeloEngine.readPack(bytes, name);
 
-// Where a reader's fault lies in a pack of one level: its field, its name,
-// a cell of its map, or the level as a whole.
-function placeFault(error) {
-  const m = /^[^:]*:(\d+):(\d+): (.*)$/.exec(error);
-  if (!m) return { where: 'level', message: error };
-  const line = Number(m[1]), col = Number(m[2]);
-  // A second start names the first by its line; here that is a cell.
-  const message = m[3].replace(/at line (\d+), column (\d+)/, (whole, l, c) =>
-    (l >= 8 && l < 8 + ROWS ? `at column ${c}, row ${l - 7}` : whole));
-  if (line >= 2 && line <= 4) return { where: ['title', 'author', 'licence'][line - 2], message };
-  if (line >= 8 && line < 8 + ROWS) return { where: 'cell', col: Math.min(col, COLS) - 1, row: line - 8, message };
-  if (line === 7 && !/^level \d+ /.test(message)) return { where: 'name', message };
-  return { where: 'level', message };
+// The parts of a level the editor shows a fault in; any other is the
+// level's as a whole.
+const FAULT_PLACES = ['title', 'author', 'licence', 'name', 'cell'];
+
+// Where the reader's fault lies in a pack of one level, and its words
+// naming places of the map by column and row.
+function placeFault(answer) {
+  const fault = answer.fault;
+  if (!fault) return { where: 'level', message: answer.error };
+  const where = FAULT_PLACES.includes(fault.part) ? fault.part : 'level';
+  if (where === 'cell') return { where, col: fault.col, row: fault.row, message: fault.message_on_map };
+  return { where, message: fault.message_on_map };
 }
 
 // Painting reads every level again at each cell; unchanged ones are known.
@@ -130,12 +133,12 @@ function checkLevels() {
   if (!engineReady) return;
   if (faultsKnown.size > 1000) faultsKnown.clear();
   faults = pack.levels.map((l) => {
-    const text = packText(pack, [l], false);
-    if (!faultsKnown.has(text)) {
-      const answer = readPack(encode(text), 'level');
-      faultsKnown.set(text, answer.ok ? null : placeFault(answer.error));
+    const key = JSON.stringify(packData([l], false));
+    if (!faultsKnown.has(key)) {
+      const answer = writePack([l], false, 'level');
+      faultsKnown.set(key, answer.ok ? null : placeFault(answer));
     }
-    return faultsKnown.get(text);
+    return faultsKnown.get(key);
   });
 }
 
@@ -150,34 +153,73 @@ function drawTile(context, char, x, y, size) {
   context.drawImage(tileSheet, tileCell(char) * CELL, 0, CELL, CELL, x, y, size, size);
 }
 
+// The map's view, in the canvas's own device pixels: `zoom` of them to a
+// map pixel, always whole so the tiles stay sharp, and the map's corner at
+// `x`, `y`. The desktop's 480-pixel canvas shows the whole map at 2.
+const view = { zoom: SCALE, x: 0, y: 0, fit: SCALE, most: SCALE };
+const MAP_PIXELS = COLS * CELL;
+
+// A map smaller than the canvas is centred; a larger one never leaves it.
+function placeView() {
+  const size = MAP_PIXELS * view.zoom;
+  for (const [axis, room] of [['x', map.width], ['y', map.height]])
+    view[axis] = size <= room ? Math.floor((room - size) / 2) : Math.min(0, Math.max(room - size, Math.round(view[axis])));
+}
+
+// The canvas is as many pixels as the device shows it with; zoomed out,
+// the map is as large as whole device pixels let it be.
+function fitMap(devicePixels) {
+  const box = map.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  const rounded = [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+  // The browser's own count, where it is one: an emulated device's is not.
+  const near = devicePixels && devicePixels.every((n, i) => Math.abs(n - rounded[i]) <= 1);
+  const [width, height] = near ? devicePixels : rounded;
+  if (!width || !height) return;
+  if (map.width !== width) map.width = width;
+  if (map.height !== height) map.height = height;
+  const fit = Math.max(1, Math.floor(Math.min(width, height) / MAP_PIXELS));
+  // Zoomed out, a finger's cell is about 56 CSS pixels.
+  view.most = Math.max(fit, Math.round(7 * ratio));
+  view.zoom = view.zoom === view.fit ? fit : Math.min(view.most, Math.max(fit, view.zoom));
+  view.fit = fit;
+  placeView();
+  drawMap();
+}
+
 function drawMap() {
-  const size = CELL * SCALE;
+  const size = CELL * view.zoom, whole = MAP_PIXELS * view.zoom, x0 = view.x, y0 = view.y;
+  // Where the map lies, for the tests that touch its cells.
+  map.dataset.view = `${view.zoom} ${x0} ${y0}`;
+  // Lines a CSS pixel or so wide, whatever the device.
+  const line = Math.max(1, Math.round(window.devicePixelRatio || 1));
   mapContext.imageSmoothingEnabled = false;
   mapContext.fillStyle = '#000';
   mapContext.fillRect(0, 0, map.width, map.height);
   const rows = level().rows;
   for (let r = 0; r < ROWS; r++)
     for (let c = 0; c < COLS; c++)
-      if (rows[r][c] !== '.') drawTile(mapContext, rows[r][c], c * size, r * size, size);
-  mapContext.strokeStyle = 'rgba(255,255,255,0.06)';
+      if (rows[r][c] !== '.') drawTile(mapContext, rows[r][c], x0 + c * size, y0 + r * size, size);
+  mapContext.fillStyle = 'rgba(255,255,255,0.06)';
   for (let i = 1; i < COLS; i++) {
-    mapContext.beginPath();
-    mapContext.moveTo(i * size + 0.5, 0);
-    mapContext.lineTo(i * size + 0.5, map.height);
-    mapContext.moveTo(0, i * size + 0.5);
-    mapContext.lineTo(map.width, i * size + 0.5);
-    mapContext.stroke();
+    mapContext.fillRect(x0 + i * size, y0, 1, whole);
+    mapContext.fillRect(x0, y0 + i * size, whole, 1);
+  }
+  if (whole < map.width || whole < map.height) {
+    mapContext.strokeStyle = '#444';
+    mapContext.lineWidth = 1;
+    mapContext.strokeRect(x0 - 0.5, y0 - 0.5, whole + 1, whole + 1);
   }
   const fault = faults[pack.current];
   if (fault && fault.where === 'cell') {
     mapContext.strokeStyle = '#f33';
-    mapContext.lineWidth = 3;
-    mapContext.strokeRect(fault.col * size - 1, fault.row * size - 1, size + 2, size + 2);
+    mapContext.lineWidth = 3 * line;
+    mapContext.strokeRect(x0 + fault.col * size - line, y0 + fault.row * size - line, size + 2 * line, size + 2 * line);
     mapContext.lineWidth = 1;
   } else if (fault && fault.where === 'level') {
     mapContext.strokeStyle = '#f33';
-    mapContext.lineWidth = 4;
-    mapContext.strokeRect(2, 2, map.width - 4, map.height - 4);
+    mapContext.lineWidth = 4 * line;
+    mapContext.strokeRect(x0 + 2 * line, y0 + 2 * line, whole - 4 * line, whole - 4 * line);
     mapContext.lineWidth = 1;
   }
 }
@@ -245,7 +287,7 @@ function refresh() {
   $('level-delete').disabled = pack.levels.length < 2;
   $('level-up').disabled = pack.current === 0;
   $('level-down').disabled = pack.current === pack.levels.length - 1;
-  $('level-add').disabled = $('level-duplicate').disabled = pack.levels.length >= 100;
+  $('level-add').disabled = $('level-duplicate').disabled = !engineReady || pack.levels.length >= limits().levels_max;
 }
 
 // ---- Painting -------------------------------------------------------------
@@ -258,6 +300,8 @@ function buildPalette() {
   for (const tile of TILES) {
     const button = document.createElement('button');
     button.dataset.tile = tile.char;
+    // Named for a screen reader where a phone's palette shows only tiles.
+    button.setAttribute('aria-label', tile.name);
     const swatch = document.createElement('canvas');
     swatch.width = swatch.height = CELL;
     drawTile(swatch.getContext('2d'), tile.char, 0, 0, CELL);
@@ -286,31 +330,87 @@ function setCell(rows, col, row, char) {
 
 // One stroke, from press to release, is one change.
 let stroke = null;
+// Every finger (or the mouse) on the map, by pointer: where it is.
+const pointers = new Map();
+// Two fingers pan and zoom: the zoom, corner and spread they began with,
+// and the map point under their midpoint. Once two have touched, nothing
+// paints until every finger has left.
+let gesture = null;
 
-function cellAt(event) {
+// A pointer's place in the canvas's device pixels.
+function canvasPoint(event) {
   const box = map.getBoundingClientRect();
-  const col = Math.floor(((event.clientX - box.left) / box.width) * COLS);
-  const row = Math.floor(((event.clientY - box.top) / box.height) * ROWS);
+  return { x: ((event.clientX - box.left) / box.width) * map.width, y: ((event.clientY - box.top) / box.height) * map.height };
+}
+
+function cellAt(point) {
+  const size = CELL * view.zoom;
+  const col = Math.floor((point.x - view.x) / size), row = Math.floor((point.y - view.y) / size);
   return col >= 0 && col < COLS && row >= 0 && row < ROWS ? { col, row } : null;
 }
 
-function paintAt(event) {
-  const at = cellAt(event);
+// Every cell on the line from the last one painted, so a quick finger
+// leaves no gaps.
+function paintTo(point) {
+  const at = cellAt(point);
   if (!at || !stroke) return;
+  const from = stroke.last || at;
+  const steps = Math.max(Math.abs(at.col - from.col), Math.abs(at.row - from.row));
   const rows = level().rows;
-  if (rows[at.row][at.col] === stroke.char) return;
-  setCell(rows, at.col, at.row, stroke.char);
-  refresh();
+  let painted = false;
+  for (let i = steps ? 1 : 0; i <= steps; i++) {
+    const col = Math.round(from.col + ((at.col - from.col) * i) / (steps || 1));
+    const row = Math.round(from.row + ((at.row - from.row) * i) / (steps || 1));
+    if (rows[row][col] === stroke.char) continue;
+    setCell(rows, col, row, stroke.char);
+    painted = true;
+  }
+  stroke.last = at;
+  if (painted) refresh();
+}
+
+function startGesture() {
+  const [a, b] = [...pointers.values()];
+  const mid = b ? { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 } : a;
+  gesture = { zoom: view.zoom, spread: b ? Math.hypot(a.x - b.x, a.y - b.y) : 0,
+    at: { x: (mid.x - view.x) / view.zoom, y: (mid.y - view.y) / view.zoom } };
+}
+
+function moveGesture() {
+  const [a, b] = [...pointers.values()];
+  const mid = b ? { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 } : a;
+  if (b && gesture.spread > 0)
+    view.zoom = Math.min(view.most, Math.max(view.fit, Math.round((gesture.zoom * Math.hypot(a.x - b.x, a.y - b.y)) / gesture.spread)));
+  view.x = mid.x - gesture.at.x * view.zoom;
+  view.y = mid.y - gesture.at.y * view.zoom;
+  placeView();
+  drawMap();
 }
 
 map.addEventListener('pointerdown', (event) => {
   event.preventDefault();
   map.setPointerCapture(event.pointerId);
-  // The right button rubs out.
-  stroke = { before: snapshot(), char: event.button === 2 ? '.' : chosen };
-  paintAt(event);
+  pointers.set(event.pointerId, canvasPoint(event));
+  if (pointers.size === 2) {
+    // The first finger's stroke was the start of a pinch: withdrawn.
+    if (stroke) {
+      pack = JSON.parse(stroke.before);
+      stroke = null;
+      refresh();
+    }
+    startGesture();
+  } else if (pointers.size === 1 && !gesture) {
+    // The right button rubs out.
+    stroke = { before: snapshot(), char: event.button === 2 ? '.' : chosen, pointerId: event.pointerId, last: null };
+    paintTo(pointers.get(event.pointerId));
+  }
 });
-map.addEventListener('pointermove', paintAt);
+map.addEventListener('pointermove', (event) => {
+  if (!pointers.has(event.pointerId)) return;
+  pointers.set(event.pointerId, canvasPoint(event));
+  if (gesture) moveGesture();
+  else if (stroke && stroke.pointerId === event.pointerId) paintTo(pointers.get(event.pointerId));
+});
 function endStroke() {
   if (!stroke) return;
   if (snapshot() !== stroke.before) {
@@ -320,9 +420,34 @@ function endStroke() {
   stroke = null;
   refresh();
 }
-map.addEventListener('pointerup', endStroke);
-map.addEventListener('pointercancel', endStroke);
+function pointerGone(event) {
+  if (!pointers.delete(event.pointerId)) return;
+  if (stroke && stroke.pointerId === event.pointerId) endStroke();
+  if (!pointers.size) gesture = null;
+  // The finger left on the map pans on from where it is.
+  else if (gesture) startGesture();
+}
+map.addEventListener('pointerup', pointerGone);
+map.addEventListener('pointercancel', pointerGone);
+map.addEventListener('lostpointercapture', pointerGone);
 map.addEventListener('contextmenu', (event) => event.preventDefault());
+// Told the device pixels where the browser knows them, else rounded.
+const mapResized = new ResizeObserver((entries) => {
+  const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
+  fitMap(box ? [box.inlineSize, box.blockSize] : null);
+});
+try {
+  mapResized.observe(map, { box: 'device-pixel-content-box' });
+} catch (error) {
+  mapResized.observe(map);
+}
+
+// On a phone held upright the pack's fields and levels take the map's place.
+$('sheet-toggle').addEventListener('click', () => {
+  const open = $('editor').classList.toggle('sheet');
+  $('sheet-toggle').setAttribute('aria-expanded', String(open));
+  $('sheet-toggle').textContent = open ? 'Done' : 'Pack…';
+});
 
 // ---- Levels and fields ----------------------------------------------------
 
@@ -332,7 +457,8 @@ $('level-add').addEventListener('click', () => change(() => {
 }));
 $('level-duplicate').addEventListener('click', () => change(() => {
   const copy = JSON.parse(JSON.stringify(level()));
-  copy.name = copy.name.length <= 73 ? `${copy.name} (copy)` : copy.name;
+  const named = `${copy.name} (copy)`;
+  if (encode(named).length <= limits().field_max) copy.name = named;
   pack.levels.splice(pack.current + 1, 0, copy);
   pack.current++;
 }));
@@ -410,6 +536,7 @@ function play(text, asTestPlay, back) {
     cleared = false;
     say(asTestPlay ? 'test play' : 'playing');
     showOnly('game');
+    showTouch();
     $('play-note').textContent = asTestPlay ? 'test play: clear the level to keep its run as its proof' : '';
     $('screen').focus();
   }).finally(() => {
@@ -417,6 +544,52 @@ function play(text, asTestPlay, back) {
     showOnly(back);
   });
 }
+
+// ---- The game by touch ----------------------------------------------------
+
+const compact = window.matchMedia('(max-width: 939px), (max-height: 599px)');
+// The game's buttons as touch controls, read by velo.js beside the keys
+// and pads (Module.veloTouch), shown once the page has been touched and
+// put aside at a key.
+const touchControls = window.VeloTouch ? VeloTouch.mount($('touch-dpad'), {
+  parts: { dpad: $('touch-dpad'), face: $('touch-face'), menu: $('touch-menu'), extra: $('touch-extra') },
+}) : null;
+let touched = window.matchMedia('(pointer: coarse)').matches && navigator.maxTouchPoints > 0;
+
+function showTouch() {
+  if (!touchControls) return;
+  if (touched) touchControls.show();
+  else touchControls.hide();
+  fitScreen();
+}
+window.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch' && !touched) { touched = true; showTouch(); }
+}, true);
+window.addEventListener('keydown', (event) => {
+  if (touched && !event.repeat && !typing(event)) { touched = false; showTouch(); }
+}, true);
+
+// On a small screen the game is as large as whole device pixels per game
+// pixel let it be in the room the controls leave, on whole device pixels.
+function fitScreen() {
+  const stage = $('stage');
+  if (!compact.matches) {
+    for (const name of ['--screen-x', '--screen-y', '--screen-w', '--screen-h']) stage.style.removeProperty(name);
+    return;
+  }
+  const box = stage.getBoundingClientRect();
+  if (!box.width || !box.height) return;
+  const ratio = window.devicePixelRatio || 1;
+  const most = Math.min((box.width * ratio) / 320, (box.height * ratio) / 240);
+  const scale = most >= 1 ? Math.floor(most) : most;
+  const width = (320 * scale) / ratio, height = (240 * scale) / ratio;
+  const onDevice = (css) => Math.floor(css * ratio) / ratio;
+  stage.style.setProperty('--screen-w', `${width}px`);
+  stage.style.setProperty('--screen-h', `${height}px`);
+  stage.style.setProperty('--screen-x', `${onDevice((box.width - width) / 2)}px`);
+  stage.style.setProperty('--screen-y', `${compact.matches && window.innerWidth > window.innerHeight ? onDevice((box.height - height) / 2) : 0}px`);
+}
+new ResizeObserver(fitScreen).observe($('stage'));
 
 function leavePlay() {
   if (playing) VeloEngine.stop();
@@ -440,7 +613,12 @@ async function testPlay() {
 async function testPlayNow() {
   const index = pack.current;
   const played = level().rows.join('\n');
-  const status = await play(packText(pack, [level()], false), true, 'editor');
+  const written = writePack([level()], false, 'level');
+  if (!written.ok) {
+    say(written.error, true);
+    return;
+  }
+  const status = await play(written.text, true, 'editor');
   if (status !== 0) {
     say('the game could not start', true);
     return;
@@ -451,14 +629,16 @@ async function testPlayNow() {
     return;
   }
   const lines = VeloEngine.script().trimEnd().split('\n');
-  if (lines.length + 1 > PROOF_LINES_MAX) {
-    say(`cleared, but the run is ${lines.length} lines, over a proof's ${PROOF_LINES_MAX}: no proof kept`, true);
+  const proofLinesMax = limits().proof_lines_max;
+  if (lines.length + 1 > proofLinesMax) {
+    say(`cleared, but the run is ${lines.length} lines, over a proof's ${proofLinesMax}: no proof kept`, true);
     refresh();
     return;
   }
   // Kept only once it replays to the clear, as the programs will play it.
   const proof = ['# cleared in a test play in the page', ...lines];
-  const verdict = await VeloEngine.checkProof(packText(pack, [{ ...level(), proof, provenRows: played, proofFails: false }], true), 0);
+  const withProof = writePack([{ ...level(), proof, provenRows: played, proofFails: false }], true, 'level');
+  const verdict = withProof.ok ? await VeloEngine.checkProof(withProof.text, 0) : { cleared: false, error: withProof.error };
   if (!verdict.cleared) {
     say(`cleared, but its run played again does not clear the level (${verdict.error || verdict.end}): no proof kept`, true);
     refresh();
@@ -480,7 +660,7 @@ $('test-play').addEventListener('click', testPlay);
 function wholePack() {
   const bad = faults.findIndex((f) => f);
   if (bad >= 0) return { error: `level ${bad + 1} ('${pack.levels[bad].name}') has a fault: ${faults[bad].message}` };
-  const answer = readPack(encode(packText(pack, pack.levels, true)), 'pack');
+  const answer = writePack(pack.levels, true, 'pack');
   if (!answer.ok) return { error: answer.error };
   const stale = pack.levels.filter((l) => proofState(l) === 'stale' || proofState(l) === 'failing').length;
   return { text: answer.text, proven: pack.levels.every((l) => proofState(l) === 'proven'), stale };
@@ -534,7 +714,7 @@ $('open-file').addEventListener('change', async (event) => {
   event.target.value = '';
   if (!file) return;
   // Never more than one byte past the limit is read.
-  const bytes = new Uint8Array(await file.slice(0, PACK_BYTES_MAX + 1).arrayBuffer());
+  const bytes = new Uint8Array(await file.slice(0, limits().bytes_max + 1).arrayBuffer());
   const answer = readPack(bytes, file.name);
   if (!answer.ok) return say(answer.error, true);
   const verdicts = await checkProofs(answer.text, answer.levels);
@@ -635,6 +815,7 @@ window.addEventListener('hashchange', () => {
 
 const Module = {
   canvas: $('screen'),
+  veloTouch: touchControls,
   noAudioDecoding: true,
   veloHooks: window.veloTestHooks || null,
   print: (text) => console.log(text),
@@ -650,6 +831,9 @@ const Module = {
       say(`the tile sheet could not be read: ${error.message}`, true);
     }
     engineReady = true;
+    // No longer than the reader takes (in characters, where it counts bytes:
+    // a longer one is shown as a fault).
+    for (const id of ['pack-title', 'pack-author', 'pack-licence', 'level-name']) $(id).maxLength = limits().field_max;
     buildPalette();
     if (location.hash.startsWith('#pack=')) {
       await openLink(location.hash);

@@ -1,5 +1,5 @@
-// The editor page's calls into the game (velo.js, web/page.cpp): the pack
-// reader, plays of a pack in the page's canvas, and proofs played as
+// The editor page's calls into the game (velo.js, web/page.cpp and
+// page_packs.cpp): the pack reader and writer and their limits, plays of a pack in the page's canvas, and proofs played as
 // velo-replay --verify plays them. The engine runs one thing at a time.
 'use strict';
 window.VeloEngine = (() => {
@@ -28,6 +28,57 @@ window.VeloEngine = (() => {
       Module._free(nameAt);
     }
   }
+
+  // The editor's pack, {title, author, licence, levels: [{name, rows,
+  // proof}]}, as velo_page_write_pack takes it: each string its byte length
+  // (4 bytes, little-endian) then its UTF-8; counts alike as numbers.
+  function packData(pack) {
+    const parts = [];
+    const number = (n) => {
+      const bytes = new Uint8Array(4);
+      new DataView(bytes.buffer).setUint32(0, n, true);
+      parts.push(bytes);
+    };
+    const string = (text) => {
+      const bytes = encode(text);
+      number(bytes.length);
+      parts.push(bytes);
+    };
+    [pack.title, pack.author, pack.licence].forEach((text) => string(text));
+    number(pack.levels.length);
+    for (const level of pack.levels) {
+      string(level.name);
+      level.rows.forEach((row) => string(row));
+      number(level.proof.length);
+      level.proof.forEach((line) => string(line));
+    }
+    const data = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+      data.set(part, at);
+      at += part.length;
+    }
+    return data;
+  }
+
+  // Writes the editor's pack through the game's writer and reads it back;
+  // answers {ok, text} or {ok: false, error, fault}, the fault as data
+  // (velo_page_write_pack). Called directly, as readPack is.
+  function writePack(pack, name) {
+    const Module = engine();
+    const data = packData(pack);
+    const at = inEngine(data), nameAt = inEngine(encode(name + '\0'));
+    try {
+      return JSON.parse(Module.UTF8ToString(Module._velo_page_write_pack(at, data.length, nameAt)));
+    } finally {
+      Module._free(at);
+      Module._free(nameAt);
+    }
+  }
+
+  // The reader's limits (velo_page_pack_limits), asked once.
+  let knownLimits = null;
+  const limits = () => knownLimits || (knownLimits = JSON.parse(engine().UTF8ToString(engine()._velo_page_pack_limits())));
 
   // One run of the engine at a time: plays and proof checks wait their turn.
   let queue = Promise.resolve();
@@ -80,5 +131,5 @@ window.VeloEngine = (() => {
   // The last play's buttons as an input script, to the clear of a test play.
   const script = () => engine().UTF8ToString(engine()._velo_page_script());
 
-  return { readPack, checkProof, play, stop, script };
+  return { readPack, writePack, limits, checkProof, play, stop, script };
 })();

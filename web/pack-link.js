@@ -1,11 +1,9 @@
 // A pack as a link's fragment: raw DEFLATE (the browser's own
 // CompressionStream) in base64url, and back, bounded like a pack file.
 'use strict';
+// The limits are the game's reader's, asked of it (engine.js).
 window.VeloPackLink = (() => {
-  // A pack file's limit (docs/pack-format.md): inflating stops one past it.
-  const PACK_BYTES_MAX = 2 * 1024 * 1024;
-  // base64 of a deflated pack no bigger than the limit stays far below this.
-  const FRAGMENT_CHARS_MAX = 4 * 1024 * 1024;
+  const limits = () => window.VeloEngine.limits();
 
   function toBase64Url(bytes) {
     let binary = '';
@@ -26,6 +24,7 @@ window.VeloPackLink = (() => {
 
   // Stops one byte past the pack limit, however far the data would inflate.
   async function inflate(bytes) {
+    const bytesMax = limits().bytes_max;
     const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
     const parts = [];
     let size = 0;
@@ -34,12 +33,12 @@ window.VeloPackLink = (() => {
       if (done) break;
       parts.push(value);
       size += value.length;
-      if (size > PACK_BYTES_MAX) {
+      if (size > bytesMax) {
         reader.cancel();
         break;
       }
     }
-    const out = new Uint8Array(Math.min(size, PACK_BYTES_MAX + 1));
+    const out = new Uint8Array(Math.min(size, bytesMax + 1));
     let at = 0;
     for (const part of parts) {
       const take = Math.min(part.length, out.length - at);
@@ -56,7 +55,8 @@ window.VeloPackLink = (() => {
 
   // The pack's bytes from a fragment's data; throws an Error saying why not.
   async function decode(data) {
-    if (data.length > FRAGMENT_CHARS_MAX) throw new Error(`the link is over ${FRAGMENT_CHARS_MAX} characters`);
+    const charsMax = limits().link_fragment_chars_max;
+    if (data.length > charsMax) throw new Error(`the link is over ${charsMax} characters`);
     return inflate(fromBase64Url(data));
   }
 

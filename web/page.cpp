@@ -8,14 +8,15 @@
 // level alone, with its buttons poll by poll, until the clear.
 #include "game/program.h"
 #include "platform/device.h"
-#include "platform/quit.h"
-#include "platform/random.h"
+#include "core/quit.h"
 #include "platform/startup.h"
+#include "replay/json.h"
+#include "replay/proof_check.h"
+#include "replay/recorder.h"
+#include "replay/script.h"
+#include "replay/trace.h"
 #include "state/pack.h"
 #include "state/sha256.h"
-#include "script.h"
-#include "trace.h"
-#include "verify.h"
 
 #include <emscripten.h>
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-// One play of a pack in the page. The edges are plain functions, so the
+// One play of a pack in the page. The hooks are plain functions, so the
 // play they serve is this one, the page's only.
 struct PagePlay {
     // The pack being played; it must outlive the run.
@@ -35,61 +36,17 @@ struct PagePlay {
     bool stop_asked = false;
     unsigned long polls = 0;
     unsigned long frames = 0;
-    // The recording, one counted line a stretch, as velo-replay records.
-    ScriptStretch open_stretch = {0, 0};
-    std::string script;
+    // The recording, as velo-replay records.
+    Recording recording;
     // The run's trace as velo-replay writes it, kept when the page asks.
     bool keep_trace = false;
     std::string trace;
 };
 
-// A proof played as velo-replay --verify plays it.
-struct ProofCheck {
-    std::vector<ScriptStretch> script;
-    size_t stretch = 0;
-    uint32_t used = 0;
-    bool used_up = false;
-    bool cleared = false;
-    unsigned long frames = 0;
-    unsigned long polls = 0;
-};
-
-// Frames, and polls, between the check's hand-backs to the browser, so a
-// long proof leaves the page alive.
-constexpr unsigned long CHECK_FRAMES_BETWEEN_YIELDS = 400;
-constexpr unsigned long CHECK_POLLS_BETWEEN_YIELDS = 4000;
-// The waits for a button poll with no frame at all: a proof that holds the
-// game in one (after a game over) meets this in place of the frame limit.
-// velo-replay --verify stops such a child after VERIFY_CHILD_SECONDS_MAX.
-constexpr unsigned long CHECK_POLLS_MAX = 10 * VERIFY_FRAMES_MAX;
-
 PagePlay play;
-ProofCheck check;
 bool trace_wanted = false;
 // The last answer of velo_page_read_pack, kept until the next.
 std::string answer;
-
-void close_stretch()
-{
-    if (play.open_stretch.count == 0)
-        return;
-    play.script += format_stretch(play.open_stretch) + "\n";
-    play.open_stretch = {0, 0};
-}
-
-void record_poll(const uint8_t buttons[BTN_COUNT])
-{
-    uint32_t bits = 0;
-    for (int i = 0; i < BTN_COUNT; ++i)
-        if (buttons[i])
-            bits |= 1u << i;
-    bits &= script_nameable_buttons();
-    if (play.open_stretch.count > 0 &&
-        (play.open_stretch.buttons != bits || play.open_stretch.count == SCRIPT_COUNT_MAX))
-        close_stretch();
-    play.open_stretch.buttons = bits;
-    ++play.open_stretch.count;
-}
 
 EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame), {
     if (Module.onPlayEvent) Module.onPlayEvent(UTF8ToString(what), name ? UTF8ToString(name) : "", frame);
@@ -97,7 +54,7 @@ EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame)
 
 void page_poll(uint8_t buttons[BTN_COUNT])
 {
-    DEVICE_EDGES.poll(buttons);
+    DEVICE_HOOKS.poll(buttons);
     if (play.test_play && play.polls == 0) {
         for (int i = 0; i < BTN_COUNT; ++i)
             buttons[i] = 0;
@@ -105,24 +62,27 @@ void page_poll(uint8_t buttons[BTN_COUNT])
     }
     // As velo-replay records: what a script cannot name never reaches the
     // game, or its replay would differ.
+    uint32_t held = 0;
     if (play.test_play)
+        held = keep_nameable(buttons);
+    else
         for (int i = 0; i < BTN_COUNT; ++i)
-            buttons[i] = uint8_t(buttons[i] && (script_nameable_buttons() >> i & 1));
+            held |= uint32_t(buttons[i] != 0) << i;
     ++play.polls;
     if (!play.stop_asked)
-        record_poll(buttons);
+        record_poll(play.recording, held & script_nameable_buttons());
 }
 
-void page_pause(int ms)
+void page_delay(int ms)
 {
     if (!(play.test_play && play.polls == 0))
-        DEVICE_EDGES.pause(ms);
+        DEVICE_HOOKS.delay(ms);
 }
 
 void page_title_step_flipped()
 {
     if (!(play.test_play && play.polls == 0))
-        DEVICE_EDGES.title_step_flipped();
+        DEVICE_HOOKS.title_step_flipped();
 }
 
 void page_frame_flipped(const GameState& s)
@@ -130,7 +90,7 @@ void page_frame_flipped(const GameState& s)
     ++play.frames;
     if (play.keep_trace)
         append_frame_record(play.trace, play.frames, s);
-    DEVICE_EDGES.frame_flipped(s);
+    DEVICE_HOOKS.frame_flipped(s);
 }
 
 // The page hears of the set-up screen and the outcomes.
@@ -144,7 +104,7 @@ void page_trace(const TraceEvent& event)
     const char* name = event.fields[0].key && event.fields[0].text ? event.fields[0].text : nullptr;
     // The clear's poll is the proof's last: the script is closed there.
     if (play.test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR") {
-        close_stretch();
+        finish_recording(play.recording);
         play.stop_asked = true;
     }
     tell_page(event.ev, name, play.frames);
@@ -155,78 +115,14 @@ bool page_stopped()
     return play.stop_asked || quit_requested();
 }
 
-const PlatformEdges PAGE_EDGES = {
-    page_poll, page_pause, page_title_step_flipped, page_frame_flipped, page_trace, page_stopped,
+const RunHooks PAGE_HOOKS = {
+    page_poll, page_delay, page_title_step_flipped, page_frame_flipped, page_trace, page_stopped,
 };
 
-bool check_stopped()
+// Hands the browser its turn during a long proof, so the page stays alive.
+void let_page_breathe()
 {
-    return check.used_up || check.cleared || check.frames >= VERIFY_FRAMES_MAX ||
-           check.polls >= CHECK_POLLS_MAX || quit_requested();
-}
-
-void check_poll(uint8_t buttons[BTN_COUNT])
-{
-    for (int i = 0; i < BTN_COUNT; ++i)
-        buttons[i] = 0;
-    if (check_stopped())
-        return;
-    if (++check.polls % CHECK_POLLS_BETWEEN_YIELDS == 0)
-        emscripten_sleep(0);
-    while (check.stretch < check.script.size() && check.used == check.script[check.stretch].count) {
-        ++check.stretch;
-        check.used = 0;
-    }
-    if (check.stretch == check.script.size()) {
-        check.used_up = true;
-        return;
-    }
-    ++check.used;
-    for (int i = 0; i < BTN_COUNT; ++i)
-        buttons[i] = uint8_t(check.script[check.stretch].buttons >> i & 1);
-}
-
-void check_pause(int) {}
-
-void check_title_step_flipped() {}
-
-void check_frame_flipped(const GameState&)
-{
-    ++check.frames;
-    if (check.frames % CHECK_FRAMES_BETWEEN_YIELDS == 0)
-        emscripten_sleep(0);
-}
-
-// A level of one: the ending follows its clear at once, and either says it.
-void check_trace(const TraceEvent& event)
-{
-    if (std::string(event.ev) != "banner" || !event.fields[0].text)
-        return;
-    const std::string name = event.fields[0].text;
-    if (name == "PIC_LEVEL_CLEAR" || name == "PIC_ENDING")
-        check.cleared = true;
-}
-
-const PlatformEdges CHECK_EDGES = {
-    check_poll, check_pause, check_title_step_flipped, check_frame_flipped, check_trace, check_stopped,
-};
-
-void json_string(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
+    emscripten_sleep(0);
 }
 
 } // namespace
@@ -244,33 +140,33 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_read_pack(const char* bytes, int leng
     answer.clear();
     if (!read_pack(std::string(bytes, size_t(length)), name, pack, error)) {
         answer = "{\"ok\":false,\"error\":";
-        json_string(answer, error);
+        append_json_string(answer, error);
         answer += "}";
         return answer.c_str();
     }
     const std::string text = write_pack(pack);
     answer = "{\"ok\":true,\"sha256\":\"" + sha256_hex(text) + "\",\"text\":";
-    json_string(answer, text);
+    append_json_string(answer, text);
     answer += ",\"title\":";
-    json_string(answer, pack.title);
+    append_json_string(answer, pack.title);
     answer += ",\"author\":";
-    json_string(answer, pack.author);
+    append_json_string(answer, pack.author);
     answer += ",\"licence\":";
-    json_string(answer, pack.licence);
+    append_json_string(answer, pack.licence);
     answer += ",\"levels\":[";
     for (size_t i = 0; i < pack.levels.size(); ++i) {
         const PackLevel& level = pack.levels[i];
         answer += i ? ",{\"name\":" : "{\"name\":";
-        json_string(answer, level.name);
+        append_json_string(answer, level.name);
         answer += ",\"rows\":[";
         for (size_t r = 0; r < level.rows.size(); ++r) {
             answer += r ? "," : "";
-            json_string(answer, level.rows[r]);
+            append_json_string(answer, level.rows[r]);
         }
         answer += "],\"proof\":[";
         for (size_t p = 0; p < level.proof.size(); ++p) {
             answer += p ? "," : "";
-            json_string(answer, level.proof[p]);
+            append_json_string(answer, level.proof[p]);
         }
         answer += "]}";
     }
@@ -289,9 +185,9 @@ EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_te
         return 2;
     play.test_play = as_test_play != 0;
     play.keep_trace = trace_wanted;
-    restart_game_rand(1);
-    const int status = run_program(PAGE_EDGES, &play.pack);
-    close_stretch();
+    start_recording_in_memory(play.recording);
+    const int status = run_program(PAGE_HOOKS, &play.pack);
+    finish_recording(play.recording);
     if (status == 0)
         shut_down_platform();
     return status;
@@ -305,7 +201,7 @@ EMSCRIPTEN_KEEPALIVE void velo_page_stop()
 // The last run's buttons as an input script, up to the clear in a test play.
 EMSCRIPTEN_KEEPALIVE const char* velo_page_script()
 {
-    return play.script.c_str();
+    return play.recording.text.c_str();
 }
 
 // Whether the next plays keep their trace, for velo_page_trace (the tests).
@@ -333,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int le
         verdict = "{\"error\":\"no such level\"}";
         return verdict.c_str();
     }
-    PackLevel level = pack.levels[size_t(index)];
+    const PackLevel& level = pack.levels[size_t(index)];
     if (level.proof.empty()) {
         verdict = "{\"cleared\":false,\"frames\":0,\"end\":\"no_proof\"}";
         return verdict.c_str();
@@ -341,26 +237,22 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int le
     std::string text;
     for (const std::string& line : level.proof)
         text += line + "\n";
-    check = ProofCheck();
-    if (!parse_script(text, "proof", check.script, error)) {
+    std::vector<ScriptRun> script;
+    if (!parse_script(text, "proof", script, error)) {
         verdict = "{\"error\":";
-        json_string(verdict, error);
+        append_json_string(verdict, error);
         verdict += "}";
         return verdict.c_str();
     }
-    pack.levels = {level};
-    restart_game_rand(1);
-    const int status = run_program(CHECK_EDGES, &pack);
-    if (status == 0)
-        shut_down_platform();
-    const char* end = check.cleared                     ? "cleared"
-                      : check.used_up                   ? "script_used_up"
-                      : check.frames >= VERIFY_FRAMES_MAX ? "frame_limit"
-                                                          : "poll_limit";
-    verdict = std::string("{\"cleared\":") + (check.cleared ? "true" : "false") +
-              ",\"frames\":" + std::to_string(check.frames) + ",\"end\":\"" + end + "\"}";
-    if (status != 0)
-        verdict = "{\"error\":\"the game could not start\"}";
+    const ProofVerdict checked = check_proof(pack, size_t(index), script, let_page_breathe);
+    if (!checked.started || !checked.end[0]) {
+        verdict = checked.started ? "{\"error\":\"the check was stopped\"}"
+                                  : "{\"error\":\"the game could not start\"}";
+        return verdict.c_str();
+    }
+    verdict = std::string("{\"cleared\":") + (checked.cleared ? "true" : "false") +
+              ",\"frames\":" + std::to_string(checked.frames) + ",\"end\":\"" + checked.end +
+              "\"}";
     return verdict.c_str();
 }
 

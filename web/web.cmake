@@ -21,12 +21,17 @@ add_library(velogame STATIC ${VELO_GAME_SOURCES} ${VELO_WEB_SOURCES})
 target_include_directories(velogame PUBLIC src)
 target_compile_options(velogame PUBLIC -O2)
 
+# The replay library (src/replay/), as on the desktop.
+file(GLOB VELO_REPLAY_LIBRARY_SOURCES CONFIGURE_DEPENDS src/replay/*.cpp)
+add_library(veloreplay STATIC ${VELO_REPLAY_LIBRARY_SOURCES})
+target_link_libraries(veloreplay PUBLIC velogame)
+
 # The page's own calls (web/page.cpp): the pack reader, runs of the game on
-# a pack, and proofs played as velo-replay --verify plays them (with its
-# script reader), for the editor page beside the game's.
-add_executable(velo src/main.cpp web/page.cpp tools/replay/script.cpp tools/replay/trace.cpp)
-target_include_directories(velo PRIVATE tools/replay)
-target_link_libraries(velo PRIVATE velogame)
+# a pack, and proofs checked as velo-replay --verify checks them (the
+# replay library's), for the editor page beside the game's; and the editor's
+# packs through the game's writer, with the reader's limits (page_packs.cpp).
+add_executable(velo src/main.cpp web/page.cpp web/page_packs.cpp)
+target_link_libraries(velo PRIVATE veloreplay)
 set_target_properties(velo PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web
@@ -39,7 +44,7 @@ target_link_options(velo PRIVATE ${VELO_WEB_LINK_OPTIONS}
   "-sEXPORTED_RUNTIME_METHODS=['callMain','ccall','FS','UTF8ToString']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/velodat@velodat")
-foreach(page index.html editor.html editor.css editor.js engine.js pack-link.js)
+foreach(page index.html editor.html editor.css editor.js engine.js pack-link.js touch-controls.js)
   configure_file(web/${page} ${CMAKE_BINARY_DIR}/web/${page} COPYONLY)
 endforeach()
 
@@ -47,7 +52,7 @@ endforeach()
 file(GLOB VELO_REPLAY_SOURCES CONFIGURE_DEPENDS tools/replay/*.cpp)
 add_executable(velo-replay ${VELO_REPLAY_SOURCES})
 target_include_directories(velo-replay PRIVATE tools/replay)
-target_link_libraries(velo-replay PRIVATE velogame)
+target_link_libraries(velo-replay PRIVATE veloreplay)
 set_target_properties(velo-replay PROPERTIES SUFFIX .js LINK_DEPENDS ${VELO_WEB_LIBRARY})
 target_link_options(velo-replay PRIVATE ${VELO_WEB_LINK_OPTIONS}
   -O2

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "state/state.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 constexpr int VOLUME_MAX = 120;
 constexpr int VOLUME_STEP = 5;

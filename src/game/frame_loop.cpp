@@ -5,7 +5,7 @@
 #include "platform/button_poll.h"
 #include "game/outcomes.h"
 #include "game/show_happenings.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "rules/guards.h"
 #include "rules/holes.h"
@@ -83,6 +83,6 @@ Buttons run_frame(GameState& s, Buttons held)
         s.attempt_over = 1;
     }
     flip_screen();
-    edge_frame_flipped(s);
+    hook_frame_flipped(s);
     return poll_buttons();
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "state/state.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // frame_count runs 0 to 99 and wraps.
 constexpr int FRAME_COUNT_WRAP = 100;
@@ -12,5 +12,5 @@ constexpr int FRAME_COUNT_WRAP = 100;
 void run_level_loop(GameState& s, Buttons& held);
 // Plays one frame on what the poll before it found; returns what the poll
 // that ends it finds. Cut short, showing nothing more, once the run stopped
-// in an outcome's pause or wait.
+// in an outcome's delay or wait.
 Buttons run_frame(GameState& s, Buttons held);

@@ -3,7 +3,7 @@
 #include "game/packs_screen.h"
 #include "game/screen_text.h"
 #include "platform/button_poll.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "platform/text.h"
 

@@ -1,7 +1,7 @@
 #include "game/level_screen.h"
 
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-constexpr int PAUSE_READY_MS = 2000;
+constexpr int DELAY_READY_MS = 2000;
 // Greek small alpha in Shift-JIS.
 constexpr const char* TEXT_ALPHA = "\x83\xBF";
 
@@ -78,7 +78,7 @@ void show_level_setup(GameState& s)
     trace({"setup",
            {trace_number("setup_mode", s.setup_mode), trace_number("level_index", s.level_index),
             trace_number("backdrop_pick", s.backdrop_pick), trace_number("panel_pick", s.panel_pick)}});
-    edge_pause(PAUSE_READY_MS);
+    hook_delay(DELAY_READY_MS);
     if (stop_requested())
         return;
     start_track("velodat/music.ogg", -1);

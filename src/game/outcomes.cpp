@@ -2,7 +2,7 @@
 
 #include "game/level_screen.h"
 #include "platform/button_poll.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "rules/holes.h"
@@ -20,7 +20,7 @@ void on_level_cleared(GameState& s, Buttons& held)
     show_banner(PIC_LEVEL_CLEAR);
     halt_music();
     s.level_index += 1;
-    edge_pause(PAUSE_CLEAR_MS);
+    hook_delay(DELAY_CLEAR_MS);
     if (stop_requested())
         return;
     if (s.level_index == levels_in_play(s)) {
@@ -40,7 +40,7 @@ void show_ending(GameState& s, Buttons& held)
 {
     show_banner(PIC_ENDING);
     halt_music();
-    edge_pause(PAUSE_CLEAR_MS);
+    hook_delay(DELAY_CLEAR_MS);
     if (stop_requested())
         return;
     held = wait_for_button(held);
@@ -52,7 +52,7 @@ void show_ending(GameState& s, Buttons& held)
 void on_buried(GameState& s)
 {
     show_banner(PIC_CRUSHED);
-    edge_pause(PAUSE_OUTCOME_MS);
+    hook_delay(DELAY_OUTCOME_MS);
     s.player_dead = 1;
 }
 
@@ -60,14 +60,14 @@ void on_caught(GameState& s)
 {
     show_banner(PIC_CAUGHT);
     s.player_dead = 1;
-    edge_pause(PAUSE_OUTCOME_MS);
+    hook_delay(DELAY_OUTCOME_MS);
 }
 
 void on_give_up(GameState& s, Buttons& held)
 {
     show_banner(PIC_GIVE_UP);
     halt_music();
-    edge_pause(PAUSE_OUTCOME_MS);
+    hook_delay(DELAY_OUTCOME_MS);
     if (stop_requested())
         return;
     lose_life(s, held);
@@ -96,7 +96,7 @@ void game_over(GameState& s, Buttons& held)
 {
     show_banner(PIC_GAME_OVER);
     halt_music();
-    edge_pause(PAUSE_OUTCOME_MS);
+    hook_delay(DELAY_OUTCOME_MS);
     if (stop_requested())
         return;
     // Halted again though nothing plays: kept, as each halt is traced.

@@ -7,7 +7,7 @@
 #include "game/level_choice.h"
 #include "game/pack_chooser.h"
 #include "game/title.h"
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "state/levels.h"
 #include "state/progress.h"
 #include "state/state.h"
@@ -18,9 +18,9 @@ namespace {
 
 // What one game on a pack is watched for: the game's own loops know
 // nothing of progress or of the way back, so velo-packs reads them off
-// the edges it hands the game, around the device's own.
+// the hooks it hands the game, around the device's own.
 struct PackWatch {
-    const PlatformEdges* device = nullptr;
+    const RunHooks* device = nullptr;
     std::string folder;
     PackProgress* progress = nullptr;
     int level_seen = 0;
@@ -142,14 +142,14 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
 {
     static Pack pack;
     static GameState state;
-    static PlatformEdges edges;
+    static RunHooks hooks;
     state.music_volume = MUSIC_VOLUME_AT_START;
-    watch.device = platform_edges;
+    watch.device = run_hooks;
     watch.folder = progress_folder;
-    edges = *platform_edges;
-    edges.poll = watch_poll;
-    edges.stopped = watch_stopped;
-    edges.frame_flipped = watch_frame;
+    hooks = *run_hooks;
+    hooks.poll = watch_poll;
+    hooks.stopped = watch_stopped;
+    hooks.frame_flipped = watch_frame;
 
     if (progress_folder.empty())
         say("progress is not kept: neither XDG_STATE_HOME nor HOME names a folder");
@@ -184,9 +184,9 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
             return;
         if (start < 0)
             continue;
-        platform_edges = &edges;
+        run_hooks = &hooks;
         const GameEnd end = play_pack_game(state, pack, progress, start);
-        platform_edges = watch.device;
+        run_hooks = watch.device;
         watch.progress = nullptr;
         if (progress.reached > 0)
             remember(records, progress);

@@ -7,14 +7,26 @@
 #include "state/pack.h"
 #include "state/state.h"
 #include "game/title.h"
+#include "platform/device.h"
+#include "core/random.h"
 #include "platform/startup.h"
 
 #include <cstdio>
 #include <string>
 
-static bool start_program(const PlatformEdges& edges)
+// All a run keeps between its frames starts as a fresh program's would, so
+// runs in one process (the page's plays, --verify's levels) play as runs of
+// their own; the game state itself starts in play_until_stopped.
+static void start_run_afresh(const RunHooks& hooks)
 {
-    platform_edges = &edges;
+    run_hooks = &hooks;
+    restart_game_rand(1);
+    start_device_run();
+}
+
+static bool start_program(const RunHooks& hooks)
+{
+    start_run_afresh(hooks);
     std::string failure;
     if (!start_platform(failure)) {
         trace({"startup_failed", {}});
@@ -41,18 +53,18 @@ static void play_until_stopped(const Pack* pack)
     }
 }
 
-int run_program(const PlatformEdges& edges, const Pack* pack)
+int run_program(const RunHooks& hooks, const Pack* pack)
 {
-    if (!start_program(edges))
+    if (!start_program(hooks))
         return 1;
     play_until_stopped(pack);
     return 0;
 }
 
-int run_chooser_program(const PlatformEdges& edges, std::vector<ShelfEntry>& shelf,
+int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
                         const std::vector<std::string>& folders, const std::string& progress_folder)
 {
-    if (!start_program(edges))
+    if (!start_program(hooks))
         return 1;
     play_shelf(shelf, folders, progress_folder);
     return 0;

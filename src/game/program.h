@@ -1,8 +1,8 @@
 // The program: start-up, then the title loop and the level loop until the
-// edges ask them to stop.
+// hooks ask them to stop.
 #pragma once
 
-#include "platform/edges.h"
+#include "core/hooks.h"
 #include "files/pack_shelf.h"
 
 #include <string>
@@ -10,12 +10,12 @@
 
 struct Pack;
 
-// Runs the program with the given edges, on the six built-in levels or on
-// a pack's. Returns 0 once the edges stopped the run, with the devices
+// Runs the program with the given hooks, on the six built-in levels or on
+// a pack's. Returns 0 once the hooks stopped the run, with the devices
 // still open (the screen as the run left it) for the caller to shut down;
 // 1 when start-up failed and the launcher could not be started, with
 // nothing left open.
-int run_program(const PlatformEdges& edges, const Pack* pack = nullptr);
+int run_program(const RunHooks& hooks, const Pack* pack = nullptr);
 
 // velo-packs given no pack: the chooser over the shelf, the chosen pack's
 // game, and back to the chooser after it (game/pack_session.h), each
@@ -23,5 +23,5 @@ int run_program(const PlatformEdges& edges, const Pack* pack = nullptr);
 // when chosen; should it have gone bad since, its fault goes on the shelf
 // and the chooser shows it. Returns as run_program does, 0 too when the
 // player left the chooser.
-int run_chooser_program(const PlatformEdges& edges, std::vector<ShelfEntry>& shelf,
+int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
                         const std::vector<std::string>& folders, const std::string& progress_folder);

@@ -2,8 +2,8 @@
 
 #include "game/audio.h"
 #include "platform/button_poll.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "platform/sheets.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -17,13 +17,13 @@ constexpr int CAPTION_SWAY_Y = 175, CAPTION_SWAY_MAX = 31;
 constexpr int PRODUCED_BY_X = 105, PRODUCED_BY_Y = 70;
 constexpr int PRODUCED_BY_RIGHT = 215, PRODUCED_BY_BOTTOM = 81;
 constexpr int ALPHA_VERSION_X = 180, ALPHA_VERSION_Y = 140;
-constexpr int PAUSE_JINGLE_MS = 2400;
-constexpr int PAUSE_LOGO_OUT_MS = 500;
+constexpr int DELAY_JINGLE_MS = 2400;
+constexpr int DELAY_LOGO_OUT_MS = 500;
 
 static void flip_title_step()
 {
     flip_screen();
-    edge_title_step_flipped();
+    hook_title_step_flipped();
 }
 
 static void slide_logo(int from, int step, int end)
@@ -86,7 +86,7 @@ void run_intro(GameState& s, Buttons& held)
     draw_text(PRODUCED_BY_X, PRODUCED_BY_Y, "Produced by");
     flip_screen();
     start_track("velodat/quillmoss.ogg", 0);
-    edge_pause(PAUSE_JINGLE_MS);
+    hook_delay(DELAY_JINGLE_MS);
     if (stop_requested())
         return;
     clear_rect(PRODUCED_BY_X, PRODUCED_BY_Y, PRODUCED_BY_RIGHT, PRODUCED_BY_BOTTOM);
@@ -94,7 +94,7 @@ void run_intro(GameState& s, Buttons& held)
     slide_logo(LOGO_OUT_FROM, LOGO_OUT_STEP, LOGO_OUT_END);
     if (stop_requested())
         return;
-    edge_pause(PAUSE_LOGO_OUT_MS);
+    hook_delay(DELAY_LOGO_OUT_MS);
     if (stop_requested())
         return;
     clear_screen();

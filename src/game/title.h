@@ -2,7 +2,7 @@
 #pragma once
 
 #include "state/state.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // `held` is what the last poll before the title found; the title leaves
 // there what its own last poll found. Ends early, showing nothing more, once

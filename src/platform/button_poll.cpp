@@ -1,13 +1,13 @@
 #include "platform/button_poll.h"
 
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 
 Buttons poll_buttons()
 {
     Buttons buttons;
-    if (platform_edges && platform_edges->poll)
-        platform_edges->poll(buttons.held);
+    if (run_hooks && run_hooks->poll)
+        run_hooks->poll(buttons.held);
     return buttons;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/device.h"
 
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/target.h"
 
 #include <SDL.h>
@@ -26,20 +26,25 @@ using Clock = std::chrono::steady_clock;
 // Shorter than a title step (1/60 s) and far shorter than a frame, so
 // neither waits for it, and short enough that a press ends a wait at once.
 constexpr auto POLL_GAP = std::chrono::milliseconds(10);
-Clock::time_point last_poll;
 
 struct Pacer {
     Clock::time_point deadline;
     bool started = false;
 };
 
-Pacer play_pacer;
-Pacer title_pacer;
+// What the device keeps from one poll and flip to the next, for one run.
+struct DeviceRun {
+    Clock::time_point last_poll;
+    Pacer play_pacer;
+    Pacer title_pacer;
+};
+
+DeviceRun device_run;
 
 void restart_schedules()
 {
-    play_pacer.started = false;
-    title_pacer.started = false;
+    device_run.play_pacer.started = false;
+    device_run.title_pacer.started = false;
 }
 
 // Window events, the window's close and the target's own way out; true
@@ -80,7 +85,9 @@ void pace(Pacer& pacer, int per_second, bool may_pause)
     handle_platform_events(may_pause);
 }
 
-void device_pause(int ms)
+// One of the game's fixed delays, waited slice by slice; a pause the
+// player takes meanwhile (Escape, the window's focus) does not count.
+void device_delay(int ms)
 {
     Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
     for (Clock::time_point now = Clock::now(); now < end && !quit_requested(); now = Clock::now()) {
@@ -90,26 +97,26 @@ void device_pause(int ms)
         if (handle_platform_events(true))
             end = Clock::now() + left;
     }
-    // A pause breaks the schedules; they start afresh after it.
+    // A delay breaks the schedules; they start afresh after it.
     restart_schedules();
 }
 
 void space_polls()
 {
-    const Clock::time_point earliest = last_poll + POLL_GAP;
+    const Clock::time_point earliest = device_run.last_poll + POLL_GAP;
     if (Clock::now() < earliest)
         sleep_until(earliest);
-    last_poll = Clock::now();
+    device_run.last_poll = Clock::now();
 }
 
 void device_title_step_flipped()
 {
-    pace(title_pacer, TITLE_STEPS_PER_SECOND, true);
+    pace(device_run.title_pacer, TITLE_STEPS_PER_SECOND, true);
 }
 
 void device_frame_flipped(const GameState&)
 {
-    pace(play_pacer, PLAY_FRAMES_PER_SECOND, true);
+    pace(device_run.play_pacer, PLAY_FRAMES_PER_SECOND, true);
 }
 
 // Every poll of every target: spaced, the events pumped (a wait for a
@@ -125,15 +132,20 @@ void device_poll(uint8_t buttons[BTN_COUNT])
 
 } // namespace
 
+void start_device_run()
+{
+    device_run = DeviceRun();
+}
+
 void pace_play_frame()
 {
     // The replay tool's pace: it never pauses.
-    pace(play_pacer, PLAY_FRAMES_PER_SECOND, false);
+    pace(device_run.play_pacer, PLAY_FRAMES_PER_SECOND, false);
 }
 
-const PlatformEdges DEVICE_EDGES = {
+const RunHooks DEVICE_HOOKS = {
     device_poll,
-    device_pause,
+    device_delay,
     device_title_step_flipped,
     device_frame_flipped,
     nullptr,

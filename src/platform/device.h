@@ -1,13 +1,13 @@
-// The game's own platform edges, the same for every target: the poll (its
-// spacing, the events pumped, then the target's raw buttons), the pauses
+// The game's own run hooks, the same for every target: the poll (its
+// spacing, the events pumped, then the target's raw buttons), the delays
 // and the pace.
 #pragma once
 
-#include "platform/edges.h"
+#include "core/hooks.h"
 
 #include <chrono>
 
-extern const PlatformEdges DEVICE_EDGES;
+extern const RunHooks DEVICE_HOOKS;
 
 // Longer waits, and a desktop's pause, are cut into slices this long, so
 // the window stays responsive and a close or a quit signal is seen at once.
@@ -21,5 +21,5 @@ constexpr int PLAY_FRAMES_PER_SECOND = 20;
 // Holds play to its frame rate: called after each frame's flip and before
 // its poll, so the buttons a frame reads are as fresh as they can be.
 void pace_play_frame();
-// Longer waits, and a desktop's pause, are cut into slices this long, so
-// the window stays responsive and a close or a quit signal is seen at once.
+// Forgets the last run's poll spacing and schedules (run_program's start).
+void start_device_run();

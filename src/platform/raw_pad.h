@@ -4,6 +4,6 @@
 // plays the same in both.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 constexpr int PAD_RAW_BUTTONS[] = {BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, BTN_SELECT, BTN_START};

@@ -1,6 +1,6 @@
 #include "platform/sound.h"
 
-#include "platform/edges.h"
+#include "core/hooks.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

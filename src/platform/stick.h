@@ -1,7 +1,7 @@
 // A stick as directions, the same on the desktop and in the page.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // Marks the directions a stick at (x, y) points past `dead_zone`; x grows
 // to the right and y downwards, the dead zone counted in the axes' own

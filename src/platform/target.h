@@ -4,7 +4,7 @@
 // target's folders, and the rest of the platform is the same everywhere.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <chrono>
 
@@ -45,6 +45,6 @@ unsigned video_mode_flags();
 // full-screen and pause keys and its focus. True when a pause passed.
 bool handle_window_event(const SDL_Event& event, bool may_pause);
 // After every pump of the events, at each poll and each slice of a wait,
-// banners and pauses included: a target's own way out, read even where the
+// banners and delays included: a target's own way out, read even where the
 // game polls nothing. Only the port's build has one.
 void watch_target_exit();

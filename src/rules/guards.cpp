@@ -1,6 +1,6 @@
 #include "rules/guards.h"
 
-#include "platform/random.h"
+#include "core/random.h"
 
 constexpr int GUARD_STEP_TICKS = 5;
 constexpr int GUARD_REAIM_FRAME = 50;

@@ -3,7 +3,7 @@
 
 #include "rules/happenings.h"
 #include "state/state.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 constexpr int GOLD_POINTS = 100;
 

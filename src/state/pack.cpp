@@ -17,11 +17,32 @@ struct PackReader {
     size_t pos = 0; // where the next line starts
     int line = 0;   // the number of the line last taken
     std::string error;
+    // What is being read, for the fault as data.
+    PackPart part = PACK_PART_FILE;
+    int level = 0;
+    int first_row_line = 0; // of the level being read; 0 before its map
+    PackFault fault;
 };
 
-bool fault(PackReader& r, int line, size_t column, const std::string& message)
+bool fault(PackReader& r, int line, size_t column, const std::string& message,
+           const std::string& message_on_map = "")
 {
     r.error = r.name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+    PackFault& f = r.fault;
+    f = PackFault();
+    f.line = line;
+    f.column = column;
+    f.level = r.level;
+    f.part = r.part;
+    f.message = message;
+    f.message_on_map = message_on_map.empty() ? message : message_on_map;
+    if (r.part == PACK_PART_CELL && r.first_row_line > 0 && line >= r.first_row_line &&
+        line < r.first_row_line + MAP_ROWS) {
+        f.row = line - r.first_row_line;
+        f.col = int(column < size_t(MAP_COLS) ? column : size_t(MAP_COLS)) - 1;
+    } else if (r.part == PACK_PART_CELL) {
+        f.part = PACK_PART_LEVEL;
+    }
     return false;
 }
 
@@ -114,8 +135,10 @@ bool next_starts_with(const PackReader& r, const std::string& prefix)
 
 // "KEY: VALUE" with a value of 1 to PACK_FIELD_MAX bytes, no space at
 // either end. `what` names the value in messages.
-bool take_field(PackReader& r, const std::string& key, const std::string& what, std::string& value)
+bool take_field(PackReader& r, PackPart part, const std::string& key, const std::string& what,
+                std::string& value)
 {
+    r.part = part;
     std::string text;
     const std::string prefix = key + ": ";
     if (!take_line(r, text)) {
@@ -140,11 +163,11 @@ bool take_field(PackReader& r, const std::string& key, const std::string& what, 
 }
 
 // "KEY: N", N a whole number written plainly, from 1 to max.
-bool take_count(PackReader& r, const std::string& key, const std::string& what,
+bool take_count(PackReader& r, PackPart part, const std::string& key, const std::string& what,
                 const std::string& range, int max, int& value)
 {
     std::string digits;
-    if (!take_field(r, key, what, digits))
+    if (!take_field(r, part, key, what, digits))
         return false;
     const size_t first = key.size() + 3;
     for (size_t k = 0; k < digits.size(); ++k)
@@ -160,6 +183,9 @@ bool take_count(PackReader& r, const std::string& key, const std::string& what,
 
 bool take_level(PackReader& r, int number, int count, PackLevel& level)
 {
+    r.part = PACK_PART_LEVEL;
+    r.level = number;
+    r.first_row_line = 0;
     std::string blank;
     if (!take_line(r, blank)) {
         if (r.error.empty())
@@ -170,9 +196,11 @@ bool take_level(PackReader& r, int number, int count, PackLevel& level)
     }
     if (!blank.empty())
         return fault(r, r.line, 1, "expected a blank line before level " + std::to_string(number));
-    if (!take_field(r, "level", "level's name", level.name))
+    if (!take_field(r, PACK_PART_NAME, "level", "level's name", level.name))
         return false;
     const int level_line = r.line;
+    r.part = PACK_PART_CELL;
+    r.first_row_line = level_line + 1;
     const std::string which = "level " + std::to_string(number) + " ('" + level.name + "')";
     int player_line = 0;
     size_t player_column = 0;
@@ -204,7 +232,10 @@ bool take_level(PackReader& r, int number, int count, PackLevel& level)
                     return fault(r, r.line, col + 1,
                                  "a second player start (7) in " + which + "; the first is at line " +
                                      std::to_string(player_line) + ", column " +
-                                     std::to_string(player_column));
+                                     std::to_string(player_column),
+                                 "a second player start (7) in " + which + "; the first is at column " +
+                                     std::to_string(player_column) + ", row " +
+                                     std::to_string(player_line - r.first_row_line + 1));
                 player_line = r.line;
                 player_column = col + 1;
             }
@@ -219,6 +250,7 @@ bool take_level(PackReader& r, int number, int count, PackLevel& level)
             return fault(r, r.line, cells.size() + 1,
                          "row of " + std::to_string(cells.size()) + " cells, not 30");
     }
+    r.part = PACK_PART_LEVEL;
     if (player_line == 0)
         return fault(r, level_line, 1, which + " has no player start (7)");
     if (guards < GUARD_COUNT)
@@ -237,7 +269,7 @@ bool take_level(PackReader& r, int number, int count, PackLevel& level)
                      "expected a blank line or 'proof: ' after the 30 rows of " + which);
     }
     int proof_lines = 0;
-    if (!take_count(r, "proof", "proof's line count", "a proof has 1 to " + std::to_string(PACK_PROOF_LINES_MAX) + " lines",
+    if (!take_count(r, PACK_PART_PROOF, "proof", "proof's line count", "a proof has 1 to " + std::to_string(PACK_PROOF_LINES_MAX) + " lines",
                     PACK_PROOF_LINES_MAX, proof_lines))
         return false;
     level.proof.resize(proof_lines);
@@ -291,16 +323,18 @@ bool read_pack_text(PackReader& r, Pack& pack)
         return fault(r, 1, 1, "not a velo pack: the first line is not '" + format + "'");
     }
     int count = 0;
-    if (!take_field(r, "title", "title", pack.title) ||
-        !take_field(r, "author", "author", pack.author) ||
-        !take_field(r, "licence", "licence", pack.licence) ||
-        !take_count(r, "levels", "level count", "a pack has 1 to " + std::to_string(PACK_LEVELS_MAX) + " levels",
+    if (!take_field(r, PACK_PART_TITLE, "title", "title", pack.title) ||
+        !take_field(r, PACK_PART_AUTHOR, "author", "author", pack.author) ||
+        !take_field(r, PACK_PART_LICENCE, "licence", "licence", pack.licence) ||
+        !take_count(r, PACK_PART_LEVEL_COUNT, "levels", "level count", "a pack has 1 to " + std::to_string(PACK_LEVELS_MAX) + " levels",
                     PACK_LEVELS_MAX, count))
         return false;
     pack.levels.resize(count);
     for (int i = 0; i < count; ++i)
         if (!take_level(r, i + 1, count, pack.levels[i]))
             return false;
+    r.part = PACK_PART_FILE;
+    r.level = 0;
     if (!at_end(r)) {
         std::string stray;
         if (!take_line(r, stray))
@@ -313,17 +347,26 @@ bool read_pack_text(PackReader& r, Pack& pack)
 
 } // namespace
 
-bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error)
+bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error,
+               PackFault& fault)
 {
-    PackReader r{text, name, 0, 0, ""};
+    PackReader r{text, name, 0, 0, "", PACK_PART_FILE, 0, 0, PackFault()};
     Pack read;
     if (!read_pack_text(r, read)) {
         error = r.error;
+        fault = r.fault;
         pack = Pack();
         return false;
     }
+    fault = PackFault();
     pack = std::move(read);
     return true;
+}
+
+bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error)
+{
+    PackFault fault;
+    return read_pack(text, name, pack, error, fault);
 }
 
 std::string write_pack(const Pack& pack)

@@ -33,6 +33,37 @@ struct PackLevel {
     std::vector<std::string> proof;
 };
 
+// What a fault lies in, for a reader that shows it in place (the editor).
+enum PackPart {
+    PACK_PART_FILE, // the format line, the file's size or its end
+    PACK_PART_TITLE,
+    PACK_PART_AUTHOR,
+    PACK_PART_LICENCE,
+    PACK_PART_LEVEL_COUNT,
+    PACK_PART_LEVEL, // a level as a whole, or the lines between its parts
+    PACK_PART_NAME,  // a level's name
+    PACK_PART_CELL,  // a row of a level's map
+    PACK_PART_PROOF,
+};
+
+// A fault as data: the same place and words as its one-line message.
+struct PackFault {
+    int line = 0;      // from 1
+    size_t column = 0; // from 1, in bytes
+    // The level it lies in, from 1; 0 for the lines before the levels.
+    int level = 0;
+    PackPart part = PACK_PART_FILE;
+    // For PACK_PART_CELL the map's cell, both from 0 (past the row's end,
+    // its last cell); -1 otherwise.
+    int row = -1;
+    int col = -1;
+    // What is wrong, the message's words after "NAME:LINE:COLUMN: ".
+    std::string message;
+    // The same words for one who sees the map and not the file: another
+    // place they name is a column and row of the map.
+    std::string message_on_map;
+};
+
 struct Pack {
     std::string title;
     std::string author;
@@ -44,5 +75,8 @@ struct Pack {
 // one line, "NAME:LINE:COLUMN: what is wrong" (both counted from 1, columns
 // in bytes), and pack holds nothing to play.
 bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error);
+// The same, with the fault also as data.
+bool read_pack(const std::string& text, const std::string& name, Pack& pack, std::string& error,
+               PackFault& fault);
 // The pack as its file: the same bytes it was read from.
 std::string write_pack(const Pack& pack);

@@ -1,6 +1,6 @@
 // End-to-end checks of the title, the level set-up and the frame loop,
 // through velo-replay's trace.
-#include "platform/random.h"
+#include "core/random.h"
 #include "replay_support.h"
 
 #include <SDL.h>

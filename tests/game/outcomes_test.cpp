@@ -1,5 +1,5 @@
 // How a frame ends an attempt, through run_frame on a small fixture: the
-// banners and pauses the player sees, in order, and where the game stands
+// banners and delays the player sees, in order, and where the game stands
 // after the frames, with the level loop's set-up between attempts.
 #include "fixture_maps.h"
 #include "game/frame_loop.h"
@@ -14,7 +14,7 @@
 #include <vector>
 
 using fixture::make_state;
-using fixture::TestEdges;
+using fixture::TestHooks;
 
 namespace {
 
@@ -29,7 +29,7 @@ struct OutcomeCase {
     // state is fetched again by every poll after it.
     std::vector<Held> polls;
     int frames;
-    std::vector<std::string> seen; // banners, set-ups (mode, level) and pauses, in order
+    std::vector<std::string> seen; // banners, set-ups (mode, level) and delays, in order
     int want_level_index, want_lives, want_setup_mode, want_back_to_title;
     bool lives_redrawn_in_last_frame;
 };
@@ -62,7 +62,7 @@ const OutcomeCase OUTCOME_CASES[] = {
      {"banner PIC_GIVE_UP", "delay 2000", "setup 2 0", "delay 2000"}, 0, 2, SETUP_RETRY, 0, false},
 };
 
-// What the player sees of the outcomes in the trace: banners, pauses, and
+// What the player sees of the outcomes in the trace: banners, delays, and
 // set-up screens by their mode and level.
 std::vector<std::string> seen_outcomes()
 {
@@ -117,8 +117,8 @@ TEST_P(game_outcomes, frames_end_as_the_player_sees_them)
     SurfacePtr backdrops = make_surface16(BACKDROP_SHEET_MIN_W, BACKDROP_SHEET_MIN_H);
     fill16(backdrops.get(), 0x5555);
     backdrop_sheet = backdrops.get();
-    TestEdges edges;
-    edges.script(c.polls);
+    TestHooks hooks;
+    hooks.script(c.polls);
     GameState s = outcome_fixture(c);
 
     for (int frame = 0; frame < c.frames; ++frame) {
@@ -129,7 +129,7 @@ TEST_P(game_outcomes, frames_end_as_the_player_sees_them)
             finish_setup(s);
         }
         fill16(screen, 0);
-        edges.held = run_frame(s, edges.held);
+        hooks.held = run_frame(s, hooks.held);
     }
 
     EXPECT_EQ(seen_outcomes(), c.seen);

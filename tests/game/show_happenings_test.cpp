@@ -3,14 +3,14 @@
 #include "fixture_maps.h"
 #include "game/level_screen.h"
 #include "game/show_happenings.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "rules/guards.h"
 #include "test_surfaces.h"
 
 #include <gtest/gtest.h>
 
 using fixture::make_state;
-using fixture::TestEdges;
+using fixture::TestHooks;
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(game_show_happenings, sounds_play_in_order_only_with_volume_and_the_list_em
         {0, {}},
     };
     for (const auto& c : cases) {
-        TestEdges edges;
+        TestHooks hooks;
         NumberedTiles drawn;
         GameState s = make_state(TILE_STONE, 0, 0, {});
         s.music_volume = c.volume;
@@ -46,7 +46,7 @@ TEST(game_show_happenings, sounds_play_in_order_only_with_volume_and_the_list_em
 
 TEST(game_show_happenings, nudged_guards_are_drawn_in_order_with_their_sprites)
 {
-    TestEdges edges;
+    TestHooks hooks;
     NumberedTiles drawn;
     GameState s = make_state(TILE_STONE, 0, 0, {});
     s.music_volume = 20;

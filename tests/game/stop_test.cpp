@@ -71,7 +71,7 @@ void count_flip()
         ++stop_run.flips_after_stop;
 }
 
-// Traced as velo-replay's frame edge does, so a case can tell where it stopped.
+// Traced as velo-replay's frame hook does, so a case can tell where it stopped.
 void count_frame_flip(const GameState&)
 {
     count_flip();
@@ -88,9 +88,9 @@ bool run_stopped()
     return stop_run.stopped;
 }
 
-PlatformEdges make_stopping_edges()
+RunHooks make_stopping_hooks()
 {
-    PlatformEdges e{};
+    RunHooks e{};
     e.poll = stopping_poll;
     e.title_step_flipped = count_flip;
     e.frame_flipped = count_frame_flip;
@@ -99,7 +99,7 @@ PlatformEdges make_stopping_edges()
     return e;
 }
 
-const PlatformEdges STOPPING_EDGES = make_stopping_edges();
+const RunHooks STOPPING_HOOKS = make_stopping_hooks();
 
 // The player on a floor in the middle of stone; gold out of his reach, or
 // none (the first frame clears the level); guards on him or beside him.
@@ -171,19 +171,19 @@ TEST_P(game_stop, a_run_stopped_at_a_poll_ends_there_showing_nothing_more)
     picture_sheet = pictures.get();
     backdrop_sheet = backdrops.get();
 
-    fixture::TestEdges held_edges;
-    held_edges.script(c.polls);
-    const PlatformEdges* previous = platform_edges;
-    platform_edges = &STOPPING_EDGES;
+    fixture::TestHooks held_hooks;
+    held_hooks.script(c.polls);
+    const RunHooks* previous = run_hooks;
+    run_hooks = &STOPPING_HOOKS;
     stop_run = StopRun();
     // The first state is held before the run; each later one, one poll.
     stop_run.polls_before_stop = c.polls.empty() ? 0 : int(c.polls.size()) - 1;
     fixture::traced.clear();
     GameState s = c.fixture();
-    Buttons held = held_edges.held;
+    Buttons held = held_hooks.held;
 
     c.run(s, held);
-    platform_edges = previous;
+    run_hooks = previous;
 
     ASSERT_TRUE(stop_run.stopped) << "the run returned before its stopping poll";
     EXPECT_EQ(stop_run.polls_after_stop, 0);

@@ -3,8 +3,9 @@
 # tests/pinned/ beside it, as NAME.sha256. Its first line is the whole
 # trace's digest; then one line per stretch of a hundred frames (with the
 # records that lead up to each frame), so that a failing check can say which
-# frames first differ. Only for a deliberate change of play; the
-# replay_digests tests check the pinned digests in every build.
+# frames first differ (velo-replay --digests cuts and digests it, as the
+# test reads it). Only for a deliberate change of play; the replay_digests
+# tests check the pinned digests in every build.
 #   tests/pinned/pin-replays.sh PATH/TO/velo-replay
 # or: cmake --build build-test --target pin-replays
 set -euo pipefail
@@ -17,19 +18,7 @@ trap 'rm -rf "$work"' EXIT
 for script in tests/pinned/*.txt; do
     pin=${script%.txt}.sha256
     "$replay" --data . "$script" >"$work/trace"
-    rm -f "$work"/stretch.*
-    awk -v out="$work/stretch." '
-        { k = int(frames / 100); file = out k
-          if (file != open) { if (open != "") close(open); open = file }
-          print > file }
-        /^\{"ev":"frame"/ { frames++ }' "$work/trace"
-    {
-        sha256sum <"$work/trace" | cut -d' ' -f1
-        for ((k = 0; ; k++)); do
-            [ -f "$work/stretch.$k" ] || break
-            echo "frames $((k * 100 + 1))-$((k * 100 + 100)) $(sha256sum <"$work/stretch.$k" | cut -d' ' -f1)"
-        done
-    } >"$work/pin"
+    "$replay" --digests "$work/trace" >"$work/pin"
     if cmp -s "$work/pin" "$pin"; then
         echo "$pin: unchanged"
     else

@@ -1,8 +1,8 @@
 // The buttons of a poll and the press-then-release wait, with scripted polls.
 #include "platform/button_poll.h"
 #include "platform/device.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "platform/target.h"
 
 #include <SDL.h>
@@ -47,23 +47,23 @@ std::vector<uint8_t> bytes_of(const Held& held)
     return bytes_of(buttons);
 }
 
-PlatformEdges make_script_edges()
+RunHooks make_script_hooks()
 {
-    PlatformEdges e{};
+    RunHooks e{};
     e.poll = poll_from_script;
     return e;
 }
 
-const PlatformEdges SCRIPT_EDGES = make_script_edges();
+const RunHooks SCRIPT_HOOKS = make_script_hooks();
 
 struct ScriptedButtons {
-    const PlatformEdges* previous = platform_edges;
-    ScriptedButtons() { platform_edges = &SCRIPT_EDGES; }
+    const RunHooks* previous = run_hooks;
+    ScriptedButtons() { run_hooks = &SCRIPT_HOOKS; }
     ~ScriptedButtons()
     {
         poll_script = {};
         polls_made = 0;
-        platform_edges = previous;
+        run_hooks = previous;
     }
     ScriptedButtons(const ScriptedButtons&) = delete;
     ScriptedButtons& operator=(const ScriptedButtons&) = delete;
@@ -102,13 +102,13 @@ TEST(platform_buttons, a_poll_returns_what_it_found_and_reads_do_not_poll)
     EXPECT_TRUE(is_pressed(first, BTN_A)) << "an earlier poll's buttons stay as they were";
 }
 
-TEST(platform_buttons, without_a_poll_edge_nothing_is_held)
+TEST(platform_buttons, without_a_poll_hook_nothing_is_held)
 {
-    const PlatformEdges* previous = platform_edges;
-    const PlatformEdges no_poll{};
-    platform_edges = &no_poll;
+    const RunHooks* previous = run_hooks;
+    const RunHooks no_poll{};
+    run_hooks = &no_poll;
     const Buttons none = poll_buttons();
-    platform_edges = previous;
+    run_hooks = previous;
     for (int i = 0; i < BTN_COUNT; ++i)
         EXPECT_FALSE(is_pressed(none, i)) << i;
 }
@@ -171,14 +171,14 @@ TEST(platform_buttons, without_a_pad_every_button_reads_released)
         SDL_Quit();
         GTEST_SKIP() << "this machine has a joystick";
     }
-    const PlatformEdges* previous = platform_edges;
-    platform_edges = &DEVICE_EDGES;
+    const RunHooks* previous = run_hooks;
+    run_hooks = &DEVICE_HOOKS;
     open_joystick();
     EXPECT_EQ(first_pad(), nullptr);
     const Buttons found = poll_buttons();
     for (int i = 0; i < BTN_COUNT; ++i)
         EXPECT_FALSE(is_pressed(found, i)) << i;
-    platform_edges = previous;
+    run_hooks = previous;
     close_pads();
     SDL_Quit();
 }

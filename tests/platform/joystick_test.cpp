@@ -210,7 +210,7 @@ protected:
         }
         uint8_t snapshot[BTN_COUNT];
         std::fill(snapshot, snapshot + BTN_COUNT, 0xAA);
-        DEVICE_EDGES.poll(snapshot);
+        DEVICE_HOOKS.poll(snapshot);
         std::set<int> pressed;
         for (int i = 0; i < BTN_COUNT; ++i) {
             EXPECT_LE(snapshot[i], 1) << "button " << i << " was not written";

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The port as a port collection starts it, and every way out of it
-# (session.sh: under qemu, sealed from this machine's own libraries).
+# (tests/support/port-session.sh: under qemu, sealed from this machine's own libraries).
 #
 # From a collection: the folder in a ports folder, a stand-in control
 # folder (control.txt with its variables, get_controls giving the virtual
@@ -25,19 +25,19 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 folder=$1 arch=$2 replay=$3
 scratch=$(mktemp -d) || exit 1
 trap 'stop_x_session; rm -rf "$scratch"' EXIT
-. "$root/tests/port/session.sh"
-[ -f "$held_pad" ] || { echo "no $held_pad: make the folder again"; exit 1; }
+. "$root/tests/support/port-session.sh"
+[ -f "$held_pad" ] || fail_now "no $held_pad: make the folder again"
 make_port_references
-status_all=0
-screen=640x480 scale=2
+screen=640x480
+placement "$screen"
 
 # A ports folder as collections keep it, and the control folder where they
-# put it (found through XDG_DATA_HOME, which session.sh points here).
+# put it (found through XDG_DATA_HOME, which port-session.sh points here).
 ports="$scratch/roms/ports"
 mkdir -p "$ports"
 cp -r "$folder/." "$ports/" || exit 1
 wrap_game "$ports"
-start_x_session "$screen" || exit 1
+start_x_session "$screen" || fail_now "$arch: no X session"
 # The collection's mapping is the virtual pad's, found before the control
 # folder is there.
 find_pad_config "$ports/Velo.sh"
@@ -105,30 +105,26 @@ collection_exit() {   # moment
     helper=$(cat "$control/helper.log" 2>/dev/null)
     log=$(cat "$ports/velo/log.txt" 2>/dev/null)
     if [ "$status" -ne 0 ] || [[ "$helper" != ended* ]] || ! grep -q 'velo: ended with status 0' <<<"$log"; then
-        echo "$arch $1: the key helper's SIGTERM did not end the game cleanly: script status $status," \
+        fail "$arch $1: the key helper's SIGTERM did not end the game cleanly: script status $status," \
             "key helper: ${helper:-nothing}; log.txt:"
         echo "$log" | tail -20
-        status_all=1
     else
         echo "$arch $1: the key helper's SIGTERM: the game $helper, status 0"
     fi
     if [ "$(cat "$control/calls" 2>/dev/null | tr '\n' ' ')" != "get_controls pm_finish " ]; then
-        echo "$arch $1: the control folder's functions called: $(cat "$control/calls" 2>/dev/null | tr '\n' ' ')"
-        status_all=1
+        fail "$arch $1: the control folder's functions called: $(cat "$control/calls" 2>/dev/null | tr '\n' ' ')"
     fi
     if [ "$(cat "$control/helper.args" 2>/dev/null)" != velo ]; then
-        echo "$arch $1: the key helper was started with: $(cat "$control/helper.args" 2>/dev/null)"
-        status_all=1
+        fail "$arch $1: the key helper was started with: $(cat "$control/helper.args" 2>/dev/null)"
     fi
     if game_left "$ports"; then
-        echo "$arch $1: something of the game is still running"
-        status_all=1
+        fail "$arch $1: something of the game is still running"
     fi
     check_sealed "$ports" "$1"
 }
 
 collection_start ""
-wait_for_screen "$scale" "" $(title_references)
+wait_for_screen "$scale" -- $(title_references)
 if [ -n "$seen" ]; then
     collection_exit "title"
 else
@@ -144,8 +140,7 @@ collection_start "$PAD_START" VELO_PAD_BANNER_FILE="$control/press"
 if wait_until 300000 test -e "$control/press"; then
     collection_exit "READY banner"
 else
-    echo "$arch: the game never showed its READY banner"; cat "$ports/velo/log.txt"
-    status_all=1
+    fail "$arch: the game never showed its READY banner"; cat "$ports/velo/log.txt"
     end_game "$ports"
 fi
 
@@ -172,8 +167,7 @@ done
 if grep -q '^waiting' "$ports/velo/log.txt" 2>/dev/null; then
     collection_exit "wait after a game over"
 else
-    echo "$arch: the game never reached the wait after a game over"; cat "$ports/velo/log.txt"
-    status_all=1
+    fail "$arch: the game never reached the wait after a game over"; cat "$ports/velo/log.txt"
     end_game "$ports"
 fi
 
@@ -195,7 +189,7 @@ for way in "Select+Start from the title::title:$PAD_SELECT,$PAD_START:0" \
         VELO_PAD_PRESS_FILE="$scratch/press" VELO_PAD_PRESS="$press" VELO_PAD_PRESS_MS="$press_ms" \
         VELO_PAD_BANNER_FILE="$banner" VELO_PAD_DEADLINE_SECONDS=900 SDL_GAMECONTROLLERCONFIG="$pad_config"
     case "$moment" in
-    title) wait_for_screen "$scale" "" $(title_references) ;;
+    title) wait_for_screen "$scale" -- $(title_references) ;;
     # The pad presses as the banner begins.
     banner) seen=; wait_until 300000 test -e "$scratch/press" && seen=1 ;;
     play) wait_for_play "$scale" ;;
@@ -214,15 +208,13 @@ for way in "Select+Start from the title::title:$PAD_SELECT,$PAD_START:0" \
         echo "$arch $name: the port ended itself with status 0, $(( $(now_ms) - pressed )) ms after the press" \
             "(it said \"$(grep leaving "$scratch/stderr")\" within $(( said - pressed )) ms)"
     else
-        echo "$arch $name: the port did not end itself cleanly: status $status"
+        fail "$arch $name: the port did not end itself cleanly: status $status"
         cat "$scratch/stderr"
-        status_all=1
     fi
     if game_left "$ports"; then
-        echo "$arch $name: something of the game is still running"
-        status_all=1
+        fail "$arch $name: something of the game is still running"
     fi
     check_sealed "$ports" "$name"
 done
 stop_x_session
-exit "$status_all"
+checks_passed

@@ -1,7 +1,7 @@
 #!/bin/bash
 # velo-packs in the port folder, started alone through VeloPacks.sh as a
 # launcher starts it, under qemu and sealed as the game's tests are
-# (session.sh), on a 640x480 X screen: its chooser lists the folder's
+# (tests/support/port-session.sh), on a 640x480 X screen: its chooser lists the folder's
 # packs/ and the player's own (one of them broken, its fault in the
 # output) and stands still on the screen; B leaves it with
 # status 0, having loaded nothing of this machine's. The chooser's screen is kept as SHOTS_DIR/port-ARCH-packs.png.
@@ -11,19 +11,18 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 [ $# -eq 4 ] || { echo "usage: $0 FOLDER arm64|armhf VELO_REPLAY SHOTS_DIR"; exit 2; }
 folder=$1 arch=$2 replay=$3 shots=$4
 scratch=$(mktemp -d) || exit 1
-trap 'stop_x_session; rm -rf "$scratch"' EXIT
-. "$root/tests/port/session.sh"
-# Ended before its X server is, which it would not outlive cleanly.
-fail() {
-    echo "FAILED: $arch: $*"
-    cat "$scratch/stderr" "$scratch/out" 2>/dev/null
+# The chooser ends before its X server does, which it would not outlive
+# cleanly; after a failure, its output is shown.
+end_chooser() {
+    [ "${failures:-0}" -eq 0 ] || cat "$scratch/stderr" "$scratch/out" 2>/dev/null
     [ -n "${pid:-}" ] && kill -TERM "$pid" 2>/dev/null && wait_for_exit "$pid" 20
-    exit 1
 }
+trap 'end_chooser; stop_x_session; rm -rf "$scratch"' EXIT
+. "$root/tests/support/port-session.sh"
 
 cp -r "$folder" "$scratch/port" || exit 1
 wrap_game "$scratch/port" velo-packs
-[ -f "$scratch/port/velo/packs/velo.pack" ] || fail "no velo/packs/velo.pack in the folder"
+[ -f "$scratch/port/velo/packs/velo.pack" ] || fail_now "$arch: no velo/packs/velo.pack in the folder"
 
 mine="$XDG_DATA_HOME/velo/packs"
 mkdir -p "$mine"
@@ -39,26 +38,25 @@ chooser_still() {
     return 1
 }
 
-start_x_session 640x480 || exit 1
+start_x_session 640x480 || fail_now "$arch: no X session"
 launch "$scratch/port/VeloPacks.sh"
 # Under qemu on a busy machine the start may take a while.
-wait_until 120000 chooser_still || fail "no still chooser on the screen"
+wait_until 120000 chooser_still || fail_now "$arch: no still chooser on the screen"
 pnmtopng <"$scratch/now.ppm" >"$shots/port-$arch-packs.png"
 echo "$arch: the chooser's screen: $shots/port-$arch-packs.png"
 grep -q "broken.pack:2:1: the file ends where 'title: ' (title) is due" "$scratch/stderr" ||
-    fail "the broken pack's fault is not in the output"
+    fail_now "$arch: the broken pack's fault is not in the output"
 # All four listed, as --list prints them: a 32-bit readdir without
 # large-file offsets once found none here.
 (cd "$scratch/port/velo" && LD_LIBRARY_PATH="$PWD/$dir/lib" "./$dir/velo-packs" --list) >"$scratch/list" 2>&1
 cat "$scratch/list"
 [ "$(grep -c ', 6 levels; Not played yet$' "$scratch/list")" -eq 3 ] && grep -q "/port/velo/packs/velo-proven.pack: " "$scratch/list" ||
-    fail "velo-packs --list did not list the folder's and the player's packs"
+    fail_now "$arch: velo-packs --list did not list the folder's and the player's packs"
 win=$(xdotool search --onlyvisible --name '^velo$' 2>/dev/null | tail -1)
 [ -n "$win" ] && xdotool windowactivate --sync "$win" >/dev/null 2>&1
 hold x 0.3
 wait_for_exit "$pid" 60
-[ "$status" -eq 0 ] || fail "B did not leave the chooser with status 0 (status $status)"
+[ "$status" -eq 0 ] || fail_now "$arch: B did not leave the chooser with status 0 (status $status)"
 echo "$arch: B left the chooser, status 0"
-status_all=0
 check_sealed "$scratch/port" "the chooser"
-exit "$status_all"
+checks_passed

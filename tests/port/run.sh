@@ -1,6 +1,6 @@
 #!/bin/bash
 # Tries the port folder started alone, as a launcher without a port
-# collection starts it (session.sh: under qemu, sealed from this machine's
+# collection starts it (tests/support/port-session.sh: under qemu, sealed from this machine's
 # own libraries). On X screens of a handheld's sizes, the title must fill
 # the screen at the largest whole-number scale, centred on black, pixel for
 # pixel the native velo-replay's picture enlarged (in the game's own 16-bit
@@ -26,7 +26,7 @@ screens=("$@")
 [ ${#screens[@]} -gt 0 ] || screens=(640x480 720x720 480x320)
 scratch=$(mktemp -d) || exit 1
 trap 'stop_x_session; rm -rf "$scratch"' EXIT
-. "$root/tests/port/session.sh"
+. "$root/tests/support/port-session.sh"
 
 # Screens of an earlier run would pass for this one's.
 [ -n "$shots" ] && rm -f "$shots/port-$arch-"*.png
@@ -34,7 +34,6 @@ cp -r "$folder" "$scratch/port" || exit 1
 wrap_game "$scratch/port"
 script="$scratch/port/Velo.sh"
 make_port_references
-status_all=0
 
 # Ends the game through the launch script as the launcher does.
 end_with_sigterm() {   # what
@@ -44,23 +43,19 @@ end_with_sigterm() {   # what
         echo "$arch $1: SIGTERM through the launch script ended the game with status 0"
     else
         cat "$scratch/stderr"
-        echo "$arch $1: after SIGTERM the game ended with status $status"
-        status_all=1
+        fail "$arch $1: after SIGTERM the game ended with status $status"
     fi
     if game_left "$scratch/port"; then
-        echo "$arch $1: something of the game is still running"
-        status_all=1
+        fail "$arch $1: something of the game is still running"
     fi
     check_sealed "$scratch/port" "$1"
 }
 
 for screen in "${screens[@]}"; do
-    w=${screen%x*} h=${screen#*x}
-    scale=$(scale_for "$screen")
-    left=$(( (w - 320 * scale) / 2 )) top=$(( (h - 240 * scale) / 2 ))
-    start_x_session "$screen" || exit 1
+    placement "$screen"
+    start_x_session "$screen" || fail_now "$arch: no X session"
     launch "$script"
-    wait_for_screen "$scale" "" $(title_references)
+    wait_for_screen "$scale" -- $(title_references)
     if [ -n "$seen" ]; then
         echo "$arch $screen: the title at ${scale}x from ($left,$top), as velo-replay draws it"
         [ -n "$shots" ] && pnmtopng < "$scratch/screen.ppm" > "$shots/port-$arch-$screen.png"
@@ -70,16 +65,16 @@ for screen in "${screens[@]}"; do
     end_with_sigterm "$screen"
     stop_x_session
 done
-[ "$title_only" = 1 ] && exit "$status_all"
+[ "$title_only" = 1 ] && checks_passed
 
-[ -f "$held_pad" ] || { echo "no $held_pad: make the folder again"; exit 1; }
+[ -f "$held_pad" ] || fail_now "no $held_pad: make the folder again"
 screen=${screens[0]}
-scale=$(scale_for "$screen")
-start_x_session "$screen" || exit 1
+placement "$screen"
+start_x_session "$screen" || fail_now "$arch: no X session"
 find_pad_config "$script"
 launch "$script" QEMU_SET_ENV="LD_PRELOAD=$held_pad" VELO_PAD_BUTTONS=17 VELO_PAD_HELD=$PAD_START \
     VELO_PAD_DEADLINE_SECONDS=900 SDL_GAMECONTROLLERCONFIG="$pad_config"
-wait_for_screen "$scale" "$PANEL_PART" "$scratch/ref/begun.ppm"
+wait_for_screen "$scale" --part panel -- "$scratch/ref/begun.ppm"
 if [ -n "$seen" ]; then
     echo "$arch $screen: the pad mapped by SDL_GAMECONTROLLERCONFIG (${pad_config%%,*}) started a game: its panel at ${scale}x"
     [ -n "$shots" ] && pnmtopng < "$scratch/screen.ppm" > "$shots/port-$arch-pad.png"
@@ -88,4 +83,4 @@ else
 fi
 end_with_sigterm "pad"
 stop_x_session
-exit "$status_all"
+checks_passed

@@ -1,13 +1,14 @@
-// Damaged and hand-made data files: each of the nine files in turn is
-// missing, empty, cut short, another BMP, random bytes or a directory. The
-// game must start, name what it cannot use, and play exactly as it would
-// with good files: the data never steers play.
+// Damaged and hand-made data files: each of the nine files in turn (a test
+// each) is missing, empty, cut short, another BMP, random bytes or a
+// directory. The game must start, name what it cannot use, and play
+// exactly as it would with good files: the data never steers play.
 #include "platform/sheets.h"
 #include "replay_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -183,16 +184,33 @@ std::string trace_text(const std::vector<nlohmann::json>& trace)
     return out.str();
 }
 
-// A copy of the real velodat/ in a scratch folder, for one file to be damaged.
+// The real velodat/ in a scratch folder, for one file to be damaged: the
+// others are links to the real ones, the damaged one a file of its own.
 struct DataDir {
     ScratchDir scratch{"velo-data-files"};
     fs::path root = scratch.path;
-    DataDir() { fs::copy(fs::path(VELO_SOURCE_DIR) / "velodat", root / "velodat", fs::copy_options::recursive); }
+    explicit DataDir(const char* damaged)
+    {
+        const fs::path real = fs::path(VELO_SOURCE_DIR) / "velodat";
+        fs::create_directory(root / "velodat");
+        for (const fs::directory_entry& e : fs::directory_iterator(real)) {
+            const fs::path to = root / "velodat" / e.path().filename();
+            if (e.path().filename() == damaged)
+                fs::copy(e.path(), to);
+            else
+                fs::create_symlink(e.path(), to);
+        }
+    }
 };
+
+void PrintTo(const DataFile& f, std::ostream* out) { *out << f.name; }
+
+// One data file a test, so that ctest spreads the files over the cores.
+class programs_data_files : public ::testing::TestWithParam<DataFile> {};
 
 } // namespace
 
-TEST(programs_data_files, every_damaged_file_is_named_and_play_goes_on_unchanged)
+TEST_P(programs_data_files, every_damaged_file_is_named_and_play_goes_on_unchanged)
 {
     ASSERT_TRUE(fs::is_directory(fs::path(VELO_SOURCE_DIR) / "velodat"));
     ReplayRun good = run_replay(PLAY_SCRIPT);
@@ -201,18 +219,22 @@ TEST(programs_data_files, every_damaged_file_is_named_and_play_goes_on_unchanged
     ASSERT_GE(records(good, "banner").size(), 1u);
     ASSERT_GE(records(good, "title").size(), 2u);
     const std::string good_trace = trace_text(good.trace);
-    ReplayRun good_long = run_replay(LONG_SCRIPT);
-    ASSERT_EQ(good_long.status, 0) << good_long.stderr_text;
-    const std::string good_long_trace = trace_text(good_long.trace);
-
-    for (const DataFile& f : DATA_FILES) {
+    const DataFile& f = GetParam();
+    // Only the sounds are played long.
+    std::string good_long_trace;
+    if (!is_sheet(f)) {
+        ReplayRun good_long = run_replay(LONG_SCRIPT);
+        ASSERT_EQ(good_long.status, 0) << good_long.stderr_text;
+        good_long_trace = trace_text(good_long.trace);
+    }
+    {
         const fs::path real = fs::path(VELO_SOURCE_DIR) / "velodat" / f.name;
         const std::string good_bytes = read_file(real);
         for (const Damage& d : DAMAGES) {
             if (good_bytes.size() < d.needs_bytes)
                 continue;
             SCOPED_TRACE(std::string(f.name) + ", " + d.name);
-            DataDir data;
+            DataDir data(f.name);
             const fs::path file = data.root / "velodat" / f.name;
             d.apply(file, good_bytes, f);
             const bool long_run = d.long_run && !is_sheet(f);
@@ -232,3 +254,12 @@ TEST(programs_data_files, every_damaged_file_is_named_and_play_goes_on_unchanged
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(files, programs_data_files, ::testing::ValuesIn(DATA_FILES),
+                         [](const ::testing::TestParamInfo<DataFile>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });

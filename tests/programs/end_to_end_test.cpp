@@ -101,7 +101,7 @@ TEST(programs_end_to_end, losing_all_four_lives_ends_in_game_over_and_the_title)
     for (size_t i = 1; i < setups.size(); ++i)
         EXPECT_EQ(setups[i]["setup_mode"], 2);
 
-    // Game over: banner, halt, pause, halt again, the wait, then the title.
+    // Game over: banner, halt, delay, halt again, the wait, then the title.
     size_t over = find_record(run, 0, "banner", "PIC_GAME_OVER");
     ASSERT_LT(over + 5, run.trace.size());
     EXPECT_EQ(run.trace[over + 1], json({{"ev", "halt"}}));

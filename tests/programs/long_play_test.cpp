@@ -7,6 +7,7 @@
 #include "game/frame_loop.h"
 #include "game/outcomes.h"
 #include "state/state.h"
+#include "replay/random_script.h"
 #include "rules/holes.h"
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,61 +59,13 @@ uint32_t seed_base()
 
 // ---- scripts ---------------------------------------------------------------
 
-struct Gesture {
-    int weight;
-    int max_len; // stretches are 1 to max_len polls
-    std::vector<std::string> choices; // one is picked
-};
-
-// The gestures tools/check-sameness.sh plays too.
-std::vector<Gesture> read_gestures()
-{
-    std::vector<Gesture> gestures;
-    std::istringstream lines(read_file(VELO_SOURCE_DIR "/tests/programs/random_play_gestures.txt"));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        Gesture g{};
-        std::string rest;
-        fields >> g.weight >> g.max_len >> std::ws;
-        std::getline(fields, rest);
-        std::istringstream choices(rest);
-        for (std::string choice; std::getline(choices, choice, '|');)
-            g.choices.push_back(choice);
-        gestures.push_back(g);
-    }
-    return gestures;
-}
-
-// About `polls` polls of play, starting with START within a few polls. Odd
-// seeds first play the team's level-1 clearing replay, when there is one, so
-// the random play goes on in level 2.
+// About `polls` polls of play, from the one random-script generator: odd
+// seeds first clear level 1, so the random play goes on in level 2.
 std::string make_script(uint32_t seed, uint64_t polls)
 {
-    std::mt19937 rng(seed);
-    auto below = [&](int n) { return int(rng() % uint32_t(n)); };
-    std::string script = "# long play seed " + std::to_string(seed) + "\n";
-    if (seed % 2) {
-        std::string cleared = read_file(VELO_SOURCE_DIR "/tests/pinned/clear_level_1.txt");
-        if (!cleared.empty())
-            script += cleared + "\n";
-    }
-    script += std::to_string(1 + below(5)) + " -\nSTART\n";
-    static const std::vector<Gesture> gestures = read_gestures();
-    int total_weight = 0;
-    for (const Gesture& g : gestures)
-        total_weight += g.weight;
-    for (uint64_t used = 0; used < polls;) {
-        int pick = below(total_weight);
-        const Gesture* g = gestures.data();
-        while (pick >= g->weight)
-            pick -= (g++)->weight;
-        const std::string& buttons = g->choices[size_t(below(int(g->choices.size())))];
-        int len = 1 + below(g->max_len);
-        script += std::to_string(len) + " " + buttons + "\n";
-        used += uint64_t(len);
-    }
+    std::string script, error;
+    if (!random_script_from(VELO_SOURCE_DIR, seed, polls, script, error))
+        ADD_FAILURE() << error;
     return script;
 }
 

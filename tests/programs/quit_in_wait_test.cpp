@@ -3,7 +3,7 @@
 // it: a preloaded library holds its buttons on a virtual joystick and says
 // when the wait has begun.
 #include "child_process.h"
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 #include <gtest/gtest.h>
 

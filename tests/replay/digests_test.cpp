@@ -2,7 +2,9 @@
 // pinned beside it as NAME.sha256: a change in any record of any frame
 // fails here, even where no other test looks. The pin also holds a digest
 // per stretch of frames, so a failure names the first stretch that differs.
+#include "replay/digests.h"
 #include "replay_support.h"
+#include "state/sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -29,48 +31,6 @@ std::vector<std::string> replay_names()
     return names;
 }
 
-std::string sha256_of(const std::string& bytes)
-{
-    ChildSetup setup;
-    setup.stdin_text = bytes;
-    setup.host_program = true;
-    const ChildRun run = run_child("/usr/bin/sha256sum", {}, setup);
-    if (!run.exited || run.status != 0)
-        return "sha256sum failed: " + run.err;
-    return run.out.substr(0, run.out.find(' '));
-}
-
-// As tests/pinned/pin-replays.sh cuts them: stretch k holds frames 100k+1 to
-// 100k+100 with the records that come before each of them; what follows
-// the last frame goes with the stretch after it.
-constexpr int FRAMES_PER_STRETCH = 100;
-
-struct Stretch {
-    int first_line = 0; // 1-based, in the trace
-    int last_line = 0;
-    std::string text;
-};
-
-std::vector<Stretch> cut_into_stretches(const std::string& trace)
-{
-    std::vector<Stretch> stretches;
-    std::istringstream lines(trace);
-    std::string line;
-    int frames = 0;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        const size_t k = size_t(frames / FRAMES_PER_STRETCH);
-        if (stretches.size() <= k) {
-            stretches.resize(k + 1);
-            stretches[k].first_line = number;
-        }
-        stretches[k].last_line = number;
-        stretches[k].text += line + "\n";
-        if (line.rfind("{\"ev\":\"frame\"", 0) == 0)
-            ++frames;
-    }
-    return stretches;
-}
-
 struct Pin {
     std::string whole;
     std::vector<std::string> stretches; // "frames A-B DIGEST"
@@ -87,18 +47,12 @@ Pin read_pin(const std::string& text)
     return pin;
 }
 
-std::string stretch_line(size_t k, const std::string& digest)
-{
-    return "frames " + std::to_string(k * FRAMES_PER_STRETCH + 1) + "-" +
-           std::to_string((k + 1) * FRAMES_PER_STRETCH) + " " + digest;
-}
-
 // Where the trace first parts from the pin, and how to see it.
 std::string first_difference(const std::string& trace, const Pin& pin, const std::string& script)
 {
-    const std::vector<Stretch> stretches = cut_into_stretches(trace);
+    const std::vector<TraceStretch> stretches = cut_into_stretches(trace);
     for (size_t k = 0; k < std::max(stretches.size(), pin.stretches.size()); ++k) {
-        const std::string now = k < stretches.size() ? stretch_line(k, sha256_of(stretches[k].text)) : "";
+        const std::string now = k < stretches.size() ? stretch_pin_line(k, stretches[k]) : "";
         const std::string pinned = k < pin.stretches.size() ? pin.stretches[k] : "";
         if (now == pinned)
             continue;
@@ -127,7 +81,7 @@ TEST_P(replay_digests, trace_matches_the_digest_pinned_beside_the_script)
     ASSERT_FALSE(records(run, "end").empty()) << "the run must reach the end of its script";
     const Pin pinned = read_pin(read_file(pin.string()));
     const std::string trace = read_file(run.trace_path);
-    if (sha256_of(trace) == pinned.whole)
+    if (sha256_hex(trace) == pinned.whole)
         return;
     const std::string relative = "tests/pinned/" + script.filename().string();
     ADD_FAILURE() << "the trace of " << relative << " has changed: "
@@ -136,15 +90,15 @@ TEST_P(replay_digests, trace_matches_the_digest_pinned_beside_the_script)
                   << "cmake --build build-test --target pin-replays";
 }
 
-// The test and tests/pinned/pin-replays.sh must cut a trace alike, or a failure
-// would name the wrong stretch.
+// The pins are cut so, by velo-replay --digests for tests/pinned/pin-replays.sh
+// and here alike; a wrong cut would name the wrong stretch.
 TEST(replay_digests_files, stretches_hold_a_hundred_frames_with_what_leads_up_to_them)
 {
     std::string trace;
     for (int n = 1; n <= 201; ++n)
         trace += "{\"ev\":\"sfx\"}\n{\"ev\":\"frame\",\"n\":" + std::to_string(n) + "}\n";
     trace += "{\"ev\":\"end\"}\n";
-    const std::vector<Stretch> stretches = cut_into_stretches(trace);
+    const std::vector<TraceStretch> stretches = cut_into_stretches(trace);
     ASSERT_EQ(stretches.size(), 3u);
     EXPECT_EQ(stretches[0].first_line, 1);
     EXPECT_EQ(stretches[0].last_line, 200);
@@ -152,6 +106,25 @@ TEST(replay_digests_files, stretches_hold_a_hundred_frames_with_what_leads_up_to
     EXPECT_EQ(stretches[2].first_line, 401);
     EXPECT_EQ(stretches[2].last_line, 403);
     EXPECT_EQ(stretches[2].text, "{\"ev\":\"sfx\"}\n{\"ev\":\"frame\",\"n\":201}\n{\"ev\":\"end\"}\n");
+    const std::string pin = trace_pin(trace);
+    EXPECT_EQ(pin.substr(0, 65), sha256_hex(trace) + "\n");
+    EXPECT_EQ(pin.substr(65), "frames 1-100 " + sha256_hex(stretches[0].text) + "\nframes 101-200 " +
+                                  sha256_hex(stretches[1].text) + "\nframes 201-300 " +
+                                  sha256_hex(stretches[2].text) + "\n");
+    // A last line without its newline is cut as though it had one.
+    trace.pop_back();
+    EXPECT_EQ(cut_into_stretches(trace).back().text, stretches[2].text);
+}
+
+// What pin-replays.sh writes is what this test reads: the tool's pin of a
+// pinned script's trace is the pin beside it.
+TEST(replay_digests_files, the_tool_writes_the_pin_the_test_reads)
+{
+    ReplayRun run = run_replay(read_file((REPLAYS / "clear_level_1.txt").string()));
+    ASSERT_EQ(run.status, 0) << run.stderr_text;
+    const ChildRun pin = run_child(VELO_REPLAY_PATH, {"--digests", run.trace_path});
+    ASSERT_TRUE(pin.exited && pin.status == 0) << pin.err;
+    EXPECT_EQ(pin.out, read_file((REPLAYS / "clear_level_1.sha256").string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(replays, replay_digests, testing::ValuesIn(replay_names()),

@@ -1,9 +1,9 @@
 // velo-replay --record's script writer. Its command line is tested with the
 // rest of velo-replay's; the real window by record_watch_window.sh.
 #include "child_process.h"
-#include "platform/buttons.h"
-#include "recorder.h"
-#include "script.h"
+#include "core/buttons.h"
+#include "replay/recorder.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ namespace {
 constexpr uint32_t bit(int button) { return uint32_t(1) << button; }
 
 // Every poll's buttons, one entry per poll, as a script gives them back.
-std::vector<uint32_t> polls_of(const std::vector<ScriptStretch>& script)
+std::vector<uint32_t> polls_of(const std::vector<ScriptRun>& script)
 {
     std::vector<uint32_t> polls;
-    for (const ScriptStretch& s : script)
+    for (const ScriptRun& s : script)
         polls.insert(polls.end(), s.count, s.buttons);
     return polls;
 }
@@ -36,7 +36,7 @@ std::string record(const std::vector<uint32_t>& polls, const std::string& path)
 
 } // namespace
 
-TEST(replay_recorder, stretches_of_the_same_buttons_are_one_counted_line)
+TEST(replay_recorder, runs_of_the_same_buttons_are_one_counted_line)
 {
     ScratchDir dir("velo-recording");
     const std::string path = dir.path + "/run.txt";
@@ -65,16 +65,16 @@ TEST(replay_recorder, what_is_recorded_parses_back_to_the_same_polls)
     for (const std::vector<uint32_t>& polls : cases) {
         const std::string path = dir.path + "/run.txt";
         const std::string text = record(polls, path);
-        std::vector<ScriptStretch> script;
+        std::vector<ScriptRun> script;
         std::string error;
         ASSERT_TRUE(parse_script(text, path, script, error)) << error << "\n" << text;
         EXPECT_EQ(polls_of(script), polls) << text;
     }
 }
 
-// A wait at the title polls as fast as it can, so one stretch can outgrow
+// A wait at the title polls as fast as it can, so one run can outgrow
 // what a script line may count.
-TEST(replay_recorder, a_stretch_longer_than_a_line_may_count_goes_on_the_next_line)
+TEST(replay_recorder, a_run_longer_than_a_line_may_count_goes_on_the_next_line)
 {
     ScratchDir dir("velo-recording");
     const std::string path = dir.path + "/run.txt";
@@ -88,7 +88,7 @@ TEST(replay_recorder, a_stretch_longer_than_a_line_may_count_goes_on_the_next_li
     EXPECT_EQ(read_file(path), "# long\n" + std::to_string(SCRIPT_COUNT_MAX) + " -\n2 -\nSTART\n");
 }
 
-TEST(replay_recorder, every_finished_stretch_is_in_the_file_before_the_end)
+TEST(replay_recorder, every_finished_run_is_in_the_file_before_the_end)
 {
     ScratchDir dir("velo-recording");
     const std::string path = dir.path + "/run.txt";

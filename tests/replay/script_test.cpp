@@ -1,7 +1,7 @@
 // velo-replay's input scripts: what a script parses to, and the one-line
 // message for each fault.
-#include "platform/buttons.h"
-#include "script.h"
+#include "core/buttons.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ constexpr uint32_t bit(int button)
 
 struct GoodScript {
     const char* text;
-    std::vector<std::pair<uint32_t, uint32_t>> stretches; // count, buttons
+    std::vector<std::pair<uint32_t, uint32_t>> runs; // count, buttons
 };
 
 struct BadScript {
@@ -28,16 +28,16 @@ struct BadScript {
 
 std::vector<std::pair<uint32_t, uint32_t>> parsed(const std::string& text)
 {
-    std::vector<ScriptStretch> stretches;
+    std::vector<ScriptRun> runs;
     std::string error;
-    EXPECT_TRUE(parse_script(text, "run.txt", stretches, error)) << text << " -> " << error;
+    EXPECT_TRUE(parse_script(text, "run.txt", runs, error)) << text << " -> " << error;
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const ScriptStretch& s : stretches)
+    for (const ScriptRun& s : runs)
         out.emplace_back(s.count, s.buttons);
     return out;
 }
 
-TEST(replay_script, good_scripts_parse_to_their_stretches)
+TEST(replay_script, good_scripts_parse_to_their_runs)
 {
     const GoodScript cases[] = {
         {"", {}},
@@ -55,7 +55,7 @@ TEST(replay_script, good_scripts_parse_to_their_stretches)
         {"1 -\n-\n", {{1, 0}, {1, 0}}},
     };
     for (const GoodScript& c : cases)
-        EXPECT_EQ(parsed(c.text), c.stretches) << c.text;
+        EXPECT_EQ(parsed(c.text), c.runs) << c.text;
 }
 
 TEST(replay_script, each_bad_script_gives_its_one_line_message)
@@ -78,9 +78,9 @@ TEST(replay_script, each_bad_script_gives_its_one_line_message)
         {"A\nUP\n7 JUMP", "run.txt:3: unknown button 'JUMP'"},
     };
     for (const BadScript& c : cases) {
-        std::vector<ScriptStretch> stretches;
+        std::vector<ScriptRun> runs;
         std::string error;
-        EXPECT_FALSE(parse_script(c.text, "run.txt", stretches, error)) << c.text;
+        EXPECT_FALSE(parse_script(c.text, "run.txt", runs, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }

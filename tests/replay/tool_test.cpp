@@ -130,20 +130,46 @@ TEST(replay_tool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace
     EXPECT_EQ(read_file(dir / "end.bmp").substr(0, 2), "BM");
 }
 
+// One run gives what the shorter runs' end shots give, as the title's
+// reference pictures are made.
+TEST(replay_tool, a_shot_at_poll_n_is_the_end_shot_of_a_script_of_n_polls)
+{
+    const ScratchDir dir("velo-replay-tool");
+    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "poll:30:p30.bmp",
+                                      "--shot", "poll:7:p7.bmp", "--shot", "poll:45:p45.bmp", "run.txt"},
+                                {{"run.txt", "45 -\n"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* polls : {"7", "30", "45"}) {
+        const ScratchDir one("velo-replay-tool");
+        const ChildRun e = run_tool(one, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "end:end.bmp",
+                                          "run.txt"},
+                                    {{"run.txt", std::string(polls) + " -\n"}});
+        ASSERT_EQ(e.status, 0) << e.err;
+        const std::string shot = read_file(dir / (std::string("p") + polls + ".bmp"));
+        EXPECT_EQ(shot.substr(0, 2), "BM") << polls;
+        EXPECT_TRUE(shot == read_file(one / "end.bmp")) << polls;
+    }
+    // The caption sways: shots of different polls must differ.
+    EXPECT_FALSE(read_file(dir / "p7.bmp") == read_file(dir / "p30.bmp"));
+}
+
 TEST(replay_tool, a_shot_that_is_never_taken_is_reported_as_a_failure)
 {
     const ScratchDir dir("velo-replay-tool");
     const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "50:late.bmp",
-                                      "--shot", "end:no/such/dir/end.bmp", "run.txt"},
+                                      "--shot", "poll:9:late-poll.bmp", "--shot", "end:no/such/dir/end.bmp",
+                                      "run.txt"},
                                 {{"run.txt", "START\n4 -\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    bool told_late = false, told_end = false;
+    bool told_late = false, told_late_poll = false, told_end = false;
     for (const std::string& line : lines_of(r.err)) {
         told_late |= line.rfind("velo-replay: shot 50:", 0) == 0;
+        told_late_poll |= line.rfind("velo-replay: shot poll:9:", 0) == 0;
         told_end |= line.rfind("velo-replay: cannot save shot ", 0) == 0;
     }
     EXPECT_TRUE(told_late);
+    EXPECT_TRUE(told_late_poll);
     EXPECT_TRUE(told_end);
 }
 

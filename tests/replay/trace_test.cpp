@@ -1,7 +1,7 @@
 // The records velo-replay writes: keys in order, numbers plain, text escaped.
 #include "state/state.h"
-#include "platform/edges.h"
-#include "trace.h"
+#include "core/hooks.h"
+#include "replay/trace.h"
 
 #include <gtest/gtest.h>
 

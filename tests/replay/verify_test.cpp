@@ -1,7 +1,6 @@
 // velo-replay --verify: a proof clears its level only when the game shows
 // the level's clear before the script is used up; one input changed breaks
 // it; a bad proof or pack plays nothing and says where.
-#include "child_emulator.h"
 #include "child_process.h"
 
 #include "files/pack_file.h"
@@ -87,15 +86,8 @@ Verified verify(const ScratchDir& dir, const std::string& pack_text,
 
 } // namespace
 
-// Under a user-mode emulator the machine runs no program of the other
-// architecture by itself, so velo-replay cannot start its own runs there.
-#define SKIP_WHERE_RUNS_CANNOT_BE_STARTED()                                        \
-    if (CHILD_EMULATOR[0])                                                         \
-        GTEST_SKIP() << "velo-replay's own child runs need the machine to run it"
-
 TEST(replay_verify, a_line_per_level_and_the_status_say_which_levels_are_cleared)
 {
-    SKIP_WHERE_RUNS_CANNOT_BE_STARTED();
     struct Case {
         const char* what;
         std::vector<std::string> proofs; // carried in the pack
@@ -137,7 +129,6 @@ TEST(replay_verify, a_line_per_level_and_the_status_say_which_levels_are_cleared
 
 TEST(replay_verify, a_cleared_level_counts_the_frames_up_to_its_clear_alone)
 {
-    SKIP_WHERE_RUNS_CANNOT_BE_STARTED();
     ScratchDir dir("velo-verify");
     const Verified short_run = verify(dir, tiny_pack({CLEARING}));
     const Verified long_run = verify(dir, tiny_pack({CLEARING + "5000 -\n"}));
@@ -183,7 +174,6 @@ TEST(replay_verify, a_bad_pack_script_or_command_line_plays_nothing_and_says_whe
 // out clears nothing.
 TEST(replay_verify, the_committed_proofs_clear_their_levels_and_one_input_less_does_not)
 {
-    SKIP_WHERE_RUNS_CANNOT_BE_STARTED();
     ScratchDir dir("velo-verify");
     const Verified proven = verify(dir, read_file(VELO_SOURCE_DIR "/packs/velo-proven.pack"));
     const Pack pack = [] {

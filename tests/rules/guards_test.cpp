@@ -1,5 +1,5 @@
 #include "fixture_maps.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "rules/guards.h"
 #include "rules/holes.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 
 using fixture::make_state;
-using fixture::TestEdges;
+using fixture::TestHooks;
 using fixture::tile;
 using fixture::told;
 using fixture::Told;
@@ -177,22 +177,22 @@ TEST(rules_holes, refilled_hole_can_be_dug_again_with_a_fresh_timer)
 TEST(rules_holes, player_left_in_hole_is_in_brick_at_frame_99)
 {
     Happenings said;
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(TILE_STONE, 10, 10, {"...", "111", "666"});
     s.player_col = 10;
     s.player_row = 10;
     dig_hole(s, DIG_RIGHT, said);
     age_holes(s);
-    edges.hold({BTN_RIGHT});
-    move_player(s, edges.held);
+    hooks.hold({BTN_RIGHT});
+    move_player(s, hooks.held);
     apply_fall(s);
     ASSERT_EQ(s.player_col, 11);
     ASSERT_EQ(s.player_row, 11);
-    edges.hold({});
+    hooks.hold({});
     for (int frame = 1; frame <= 98; ++frame) {
         age_holes(s);
         ASSERT_EQ(tile(s, s.player_col, s.player_row), TILE_HOLE) << "frame F+" << frame;
-        move_player(s, edges.held);
+        move_player(s, hooks.held);
         apply_fall(s);
     }
     age_holes(s);

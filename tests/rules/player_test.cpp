@@ -6,7 +6,7 @@
 #include <cstring>
 
 using fixture::make_state;
-using fixture::TestEdges;
+using fixture::TestHooks;
 using fixture::tile;
 using fixture::told;
 using fixture::Told;
@@ -124,16 +124,16 @@ class rules_player_moves : public testing::TestWithParam<MoveCase> {};
 TEST_P(rules_player_moves, one_frame_of_input_and_fall)
 {
     const MoveCase& c = GetParam();
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(c.fill, c.col0, c.row0, c.rows);
     s.player_col = c.col0 + c.col;
     s.player_row = c.row0 + c.row;
     s.player_falling = c.falling;
     s.player_sprite = SPRITE_UNTOUCHED;
     s.move_count = 7;
-    edges.hold(c.buttons);
+    hooks.hold(c.buttons);
 
-    move_player(s, edges.held);
+    move_player(s, hooks.held);
     apply_fall(s);
 
     EXPECT_EQ(s.player_col, c.col0 + c.want_col);
@@ -148,31 +148,31 @@ INSTANTIATE_TEST_SUITE_P(rules, rules_player_moves, testing::ValuesIn(MOVE_CASES
 
 TEST(rules_player, move_count_wraps_after_255)
 {
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(TILE_STONE, 10, 10, {"...", "111"});
     s.player_col = 11;
     s.player_row = 10;
     s.move_count = 255;
-    edges.hold({BTN_LEFT, BTN_RIGHT});
-    move_player(s, edges.held);
+    hooks.hold({BTN_LEFT, BTN_RIGHT});
+    move_player(s, hooks.held);
     EXPECT_EQ(s.move_count, 1);
 }
 
 TEST(rules_player, fall_goes_one_row_per_frame_until_brick)
 {
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(TILE_STONE, 10, 10, {"..", "1.", "1.", "1.", "1.", "11"});
     s.player_col = 10;
     s.player_row = 10;
-    edges.hold({BTN_RIGHT});
-    player_frame(s, edges.held);
+    hooks.hold({BTN_RIGHT});
+    player_frame(s, hooks.held);
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
     // RIGHT is still held but ignored while falling.
     int rows[] = {12, 13, 14, 14};
     int falling[] = {1, 1, 0, 0};
     for (int i = 0; i < 4; ++i) {
-        player_frame(s, edges.held);
+        player_frame(s, hooks.held);
         EXPECT_EQ(s.player_col, 11);
         EXPECT_EQ(s.player_row, rows[i]) << "frame " << i + 2;
         EXPECT_EQ(s.player_falling, falling[i]) << "frame " << i + 2;
@@ -204,39 +204,39 @@ TEST(rules_player, no_fall_step_while_attempt_is_over_but_flag_settles)
 
 TEST(rules_player, falls_through_gold_collecting_it_on_the_way)
 {
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(TILE_STONE, 10, 10, {".", "5", ".", ".", "1"});
     s.player_col = 10;
     s.player_row = 10;
-    EXPECT_EQ(player_frame(s, edges.held), Told{});
+    EXPECT_EQ(player_frame(s, hooks.held), Told{});
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
     EXPECT_EQ(tile(s, 10, 11), TILE_GOLD);
     EXPECT_EQ(s.score, 0);
 
-    EXPECT_EQ(player_frame(s, edges.held), Told{"gold_taken 10 11"});
+    EXPECT_EQ(player_frame(s, hooks.held), Told{"gold_taken 10 11"});
     EXPECT_EQ(tile(s, 10, 11), TILE_EMPTY);
     EXPECT_EQ(s.score, GOLD_POINTS);
     EXPECT_EQ(s.player_row, 12);
-    EXPECT_EQ(player_frame(s, edges.held), Told{});
+    EXPECT_EQ(player_frame(s, hooks.held), Told{});
     EXPECT_EQ(s.player_row, 13);
     EXPECT_EQ(s.player_falling, 0);
 }
 
 TEST(rules_player, walked_into_gold_over_gap_falls_after_next_pickup)
 {
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(TILE_STONE, 10, 10, {".5", "1.", "1.", "11"});
     s.player_col = 10;
     s.player_row = 10;
-    edges.hold({BTN_RIGHT});
-    player_frame(s, edges.held);
+    hooks.hold({BTN_RIGHT});
+    player_frame(s, hooks.held);
     EXPECT_EQ(s.player_col, 11);
     EXPECT_EQ(s.player_row, 10);
     EXPECT_EQ(s.player_falling, 0);
 
-    edges.hold({});
-    player_frame(s, edges.held);
+    hooks.hold({});
+    player_frame(s, hooks.held);
     EXPECT_EQ(tile(s, 11, 10), TILE_EMPTY);
     EXPECT_EQ(s.player_row, 11);
     EXPECT_EQ(s.player_falling, 1);
@@ -283,13 +283,13 @@ TEST(rules_player, gold_is_taken_only_from_his_own_cell_and_once)
 
 TEST(rules_player, gold_passed_over_with_left_and_right_together_stays)
 {
-    TestEdges edges;
+    TestHooks hooks;
     GameState s = make_state(TILE_STONE, 10, 10, {"5..", "111"});
     s.player_col = 11;
     s.player_row = 10;
-    edges.hold({BTN_LEFT, BTN_RIGHT});
-    player_frame(s, edges.held);
-    player_frame(s, edges.held);
+    hooks.hold({BTN_LEFT, BTN_RIGHT});
+    player_frame(s, hooks.held);
+    player_frame(s, hooks.held);
     EXPECT_EQ(tile(s, 10, 10), TILE_GOLD);
     EXPECT_EQ(s.score, 0);
 }

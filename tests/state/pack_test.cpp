@@ -155,10 +155,110 @@ TEST(state_pack, every_bad_pack_is_refused_with_one_line_naming_its_place)
         SCOPED_TRACE(bad.fault);
         Pack pack;
         std::string error;
-        EXPECT_FALSE(read_pack(bad.text, "p.pack", pack, error));
+        PackFault fault;
+        EXPECT_FALSE(read_pack(bad.text, "p.pack", pack, error, fault));
         EXPECT_EQ(error, bad.message);
         EXPECT_TRUE(pack.levels.empty());
+        // The fault as data is the line's own place and words.
+        EXPECT_EQ("p.pack:" + std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " +
+                      fault.message,
+                  error);
     }
+}
+
+namespace {
+
+// The fixture's level again as a second level, so that places in it are
+// those of level 2 (its name on line 39, its rows from line 40).
+std::string two_levels(const std::vector<std::string>& second_rows = FIXTURE_ROWS,
+                       const std::string& after = "")
+{
+    std::string text = replaced("levels: 1", "levels: 2") + "\nlevel: Second\n";
+    for (const std::string& row : second_rows)
+        text += row + "\n";
+    return text + after;
+}
+
+struct PlacedFault {
+    const char* fault;
+    std::string text;
+    int line;
+    size_t column;
+    int level;
+    PackPart part;
+    int row, col; // the map's cell, or -1
+    const char* message_on_map;
+};
+
+const PlacedFault PLACED_FAULTS[] = {
+    {"format", replaced("velo-pack 1", "velo-pack 2"), 1, 11, 0, PACK_PART_FILE, -1, -1, nullptr},
+    {"title", replaced("title: Fixture pack", "title: "), 2, 8, 0, PACK_PART_TITLE, -1, -1, nullptr},
+    {"author", replaced("author: Zoë", "author: Zo\xEB"), 3, 11, 0, PACK_PART_AUTHOR, -1, -1, nullptr},
+    {"licence", replaced("licence: CC0-1.0", "licence:\tCC0-1.0"), 4, 9, 0, PACK_PART_LICENCE, -1, -1,
+     nullptr},
+    {"level_count", replaced("levels: 1", "levels: 0"), 5, 9, 0, PACK_PART_LEVEL_COUNT, -1, -1, nullptr},
+    {"blank_line", replaced("\n\nlevel:", "\nlevel:"), 6, 1, 1, PACK_PART_LEVEL, -1, -1, nullptr},
+    {"name", replaced("level: Fixture", "level: Fixture "), 7, 15, 1, PACK_PART_NAME, -1, -1, nullptr},
+    {"unknown_cell", fixture_pack(rows_with(3, "6...x........................6")), 11, 5, 1,
+     PACK_PART_CELL, 3, 4, nullptr},
+    {"short_row", fixture_pack(rows_with(0, std::string(29, '6'))), 8, 30, 1, PACK_PART_CELL, 0, 29,
+     nullptr},
+    // Past the row's end the cell is its last.
+    {"long_row", fixture_pack(rows_with(29, std::string(31, '6'))), 37, 31, 1, PACK_PART_CELL, 29, 29,
+     nullptr},
+    {"line_too_long_in_the_map", fixture_pack(rows_with(3, std::string(201, '.'))), 11, 201, 1,
+     PACK_PART_CELL, 3, 29, nullptr},
+    {"missing_rows",
+     fixture_pack(std::vector<std::string>(FIXTURE_ROWS.begin(), FIXTURE_ROWS.begin() + 10)), 18, 1, 1,
+     PACK_PART_CELL, 10, 0, nullptr},
+    {"two_player_starts", fixture_pack(rows_with(4, "6.........7..................6")), 12, 11, 1,
+     PACK_PART_CELL, 4, 10,
+     "a second player start (7) in level 1 ('Fixture'); the first is at column 4, row 2"},
+    {"no_gold", fixture_pack(rows_with(1, "6..7.........8....8....8.....6")), 7, 1, 1, PACK_PART_LEVEL,
+     -1, -1, nullptr},
+    {"a_thirty_first_row", fixture_pack(FIXTURE_ROWS, FIXTURE_ROWS[5] + "\n"), 38, 1, 1, PACK_PART_LEVEL,
+     -1, -1, nullptr},
+    {"proof", fixture_pack(FIXTURE_ROWS, "proof: 1\nSTART\x1b\n"), 39, 6, 1, PACK_PART_PROOF, -1, -1,
+     nullptr},
+    {"second_level_name", replaced("level: Second", "level: ", two_levels()), 39, 8, 2, PACK_PART_NAME,
+     -1, -1, nullptr},
+    {"second_level_cell", two_levels(rows_with(2, "6111111111111111111111111111x6")), 42, 29, 2,
+     PACK_PART_CELL, 2, 28, nullptr},
+    {"second_level_two_starts", two_levels(rows_with(29, "666666666666666666666666666667")), 69, 30, 2,
+     PACK_PART_CELL, 29, 29,
+     "a second player start (7) in level 2 ('Second'); the first is at column 4, row 2"},
+    {"second_level_without_a_player", two_levels(rows_with(1, "6.......5....8....8....8.....6")), 39, 1,
+     2, PACK_PART_LEVEL, -1, -1, nullptr},
+    {"stray_line", fixture_pack() + "\n", 38, 1, 0, PACK_PART_FILE, -1, -1, nullptr},
+    {"size", oversized_pack(), 20973, 41, 0, PACK_PART_FILE, -1, -1, nullptr},
+};
+
+} // namespace
+
+TEST(state_pack, a_fault_as_data_names_its_level_part_and_cell)
+{
+    for (const PlacedFault& placed : PLACED_FAULTS) {
+        SCOPED_TRACE(placed.fault);
+        Pack pack;
+        std::string error;
+        PackFault fault;
+        ASSERT_FALSE(read_pack(placed.text, "p.pack", pack, error, fault));
+        EXPECT_EQ(fault.line, placed.line) << error;
+        EXPECT_EQ(fault.column, placed.column) << error;
+        EXPECT_EQ(fault.level, placed.level) << error;
+        EXPECT_EQ(fault.part, placed.part) << error;
+        EXPECT_EQ(fault.row, placed.row) << error;
+        EXPECT_EQ(fault.col, placed.col) << error;
+        EXPECT_EQ(fault.message_on_map, placed.message_on_map ? placed.message_on_map : fault.message);
+    }
+    // A good read leaves no fault behind from an earlier one.
+    Pack pack;
+    std::string error;
+    PackFault fault;
+    read_pack(PLACED_FAULTS[0].text, "p.pack", pack, error, fault);
+    ASSERT_TRUE(read_pack(fixture_pack(), "p.pack", pack, error, fault));
+    EXPECT_EQ(fault.line, 0);
+    EXPECT_EQ(fault.message, "");
 }
 
 TEST(state_pack, a_good_pack_reads_whole_and_writes_back_the_same_bytes)

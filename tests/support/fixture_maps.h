@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/button_poll.h"
-#include "platform/edges.h"
-#include "platform/random.h"
+#include "core/hooks.h"
+#include "core/random.h"
 #include "rules/happenings.h"
 #include "state/state.h"
 
@@ -83,38 +83,38 @@ inline void record_event(const TraceEvent& event)
         effects_played.push_back(event.fields[0].text);
 }
 
-inline PlatformEdges make_test_edges()
+inline RunHooks make_test_hooks()
 {
-    PlatformEdges e{};
+    RunHooks e{};
     e.poll = poll_held;
     e.trace = record_event;
     return e;
 }
 
-inline const PlatformEdges TEST_EDGES = make_test_edges();
+inline const RunHooks TEST_HOOKS = make_test_hooks();
 
-// Installs the test edges for one test: buttons come from `hold` or
-// `script`, effects and every trace event are recorded; the previous edges
+// Installs the test hooks for one test: buttons come from `hold` or
+// `script`, effects and every trace event are recorded; the previous hooks
 // come back after.
-struct TestEdges {
-    const PlatformEdges* previous = platform_edges;
+struct TestHooks {
+    const RunHooks* previous = run_hooks;
     // What the last poll found, for the rule under test to read.
     Buttons held;
 
-    TestEdges()
+    TestHooks()
     {
-        platform_edges = &TEST_EDGES;
+        run_hooks = &TEST_HOOKS;
         effects_played.clear();
         traced.clear();
         hold({});
     }
-    ~TestEdges()
+    ~TestHooks()
     {
         hold({});
-        platform_edges = previous;
+        run_hooks = previous;
     }
-    TestEdges(const TestEdges&) = delete;
-    TestEdges& operator=(const TestEdges&) = delete;
+    TestHooks(const TestHooks&) = delete;
+    TestHooks& operator=(const TestHooks&) = delete;
 
     // The buttons the next rule reads, as the end-of-frame poll would fetch them.
     void hold(const std::vector<int>& buttons)

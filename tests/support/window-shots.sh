@@ -50,17 +50,13 @@ window_shows() {   # window file.ppm
 }
 
 # True when the part of the window at LEFT TOP, as large as FILE, shows
-# FILE, a picture made by velo-replay: the part of a screen that tells where
-# the game is, whatever moves around it. The window's colours are widened
-# from the game's 16 bits by other roundings than the replay's, so a
-# channel may be one or two off.
+# FILE, a picture made by velo-replay (or taken of the window): the part of
+# a screen that tells where the game is, whatever moves around it. The one
+# screen matcher compares in the game's own 16-bit colours, which the
+# window widens with other roundings than the replay's.
 window_part_shows() {   # window file.ppm left top
-    local size off
-    size=$(pamfile "$2" | awk '{ print $4, $6 }')
     shoot_window "$1" "$(seen_picture)" || return 1
-    off=$(pamcut -left "$3" -top "$4" -width "${size% *}" -height "${size#* }" "$(seen_picture)" 2>/dev/null |
-        pamarith -difference - "$2" 2>/dev/null | pamsumm -max -brief 2>/dev/null)
-    [ -n "$off" ] && [ "${off%.*}" -le 2 ]
+    python3 "$here_x_session/match_screen.py" --at "$3,$4" "$(seen_picture)" "$2" >/dev/null
 }
 
 window_part_hides() { ! window_part_shows "$@"; }

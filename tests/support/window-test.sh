@@ -10,10 +10,3 @@ start_x_session || exit 1
 
 # A program named on the command line, from wherever the test goes.
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-
-# Counts a failed check and goes on; the test ends on the count.
-failures=0
-check() {   # description command...
-    local what=$1; shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}

@@ -181,7 +181,26 @@ try {
   await page.keyboard.press('Control+y');
   check(await fault() === second, 'redo brings them back');
   await page.click('#undo');
+  check(second === "column 6, row 29: a second player start (7) in level 1 ('Level 1'); the first is at column 2, row 29",
+    `the second start names the first by its column and row: "${second}"`);
   check(await fault() === '' && !(await page.isDisabled('#test-play')), 'undo again: the level can be test-played');
+
+  // The fields hold to the reader's limit, as the page asked it.
+  const fieldsMax = await page.$$eval('input[id^="pack-"], #level-name', (inputs) => inputs.map((input) => input.maxLength));
+  check(JSON.stringify(fieldsMax) === '[80,80,80,80]', `the fields take at most a field's 80 bytes: ${JSON.stringify(fieldsMax)}`);
+
+  // A fault in a field is named by the field and marks it.
+  const fieldFaults = [['#pack-title', 'My levels ', 'My levels', 'title: space at the end of the title'],
+    ['#level-name', '', 'Level 1', "name: empty level's name"]];
+  for (const [field, bad, good, said] of fieldFaults) {
+    await page.fill(field, bad);
+    const marked = await page.$eval(field, (input) => input.style.borderColor);
+    check(await fault() === said && marked !== '', `a fault in ${field} is named and marked there: "${await fault()}", border ${marked}`);
+    await page.fill(field, good);
+    check(await fault() === '' && await page.$eval(field, (input) => input.style.borderColor) === '', `and put right, it is gone (${field})`);
+    // Keys typed in a field are the field's, not the editor's.
+    await page.$eval(field, (input) => input.blur());
+  }
   check((await page.textContent('#level-list')).includes('unproven'), 'the level is marked unproven');
 
   // Test play, left early by Esc: back to editing, no proof kept. It is

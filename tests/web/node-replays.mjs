@@ -35,7 +35,11 @@ fs.writeFileSync(pageProof, pageText.slice(pageText.indexOf('\n', pageText.index
 scripts.push({ name: 'the page-made pack\'s proof', file: pageProof, pack: pagePack });
 for (const seed of RANDOM_SEEDS) {
   const file = path.join(scratch, `random-${seed}.txt`);
-  fs.writeFileSync(file, randomScript(seed, RANDOM_POLLS, source));
+  // One seed, one script: the web build's generator is the native one's.
+  const text = randomScript([process.execPath, ...NODE_FLAGS, webReplay], seed, RANDOM_POLLS, source);
+  if (text !== randomScript([nativeReplay], seed, RANDOM_POLLS, source))
+    throw new Error(`the web and native velo-replay write different random scripts for seed ${seed}`);
+  fs.writeFileSync(file, text);
   scripts.push({ name: `random seed ${seed}`, file });
 }
 

@@ -79,7 +79,6 @@ play_to_stage() {   # stage
     esac
 }
 
-failures=0
 runs=0
 times=()
 ways=(button alt+F4 TERM INT)
@@ -95,14 +94,14 @@ for stage_count in "$@"; do
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$game" 2>"$scratch/stderr" ) &
         pid=$!
         if ! window=$(game_window "$pid"); then
-            echo "FAIL $stage: no window"; failures=$((failures + 1)); kill -9 "$pid"; wait "$pid"; continue
+            fail "$stage: no window"; kill -9 "$pid"; wait "$pid"; continue
         fi
         if ! play_to_stage "$stage"; then
-            echo "FAIL $stage: the game never reached it"; failures=$((failures + 1))
+            fail "$stage: the game never reached it"
             xdotool keyup Return BackSpace; kill -9 "$pid"; wait "$pid"; continue
         fi
         if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"; echo "FAIL $stage: ended by itself with status $?"; failures=$((failures + 1)); continue
+            wait "$pid"; fail "$stage: ended by itself with status $?"; continue
         fi
         [ "$way" = alt+F4 ] && xdotool windowactivate --sync "$window"
         [ "$way" = button ] && point_at_close_button "$window"
@@ -117,15 +116,16 @@ for stage_count in "$@"; do
         took=$(( $(now_ms) - sent ))
         xdotool keyup Return BackSpace
         times+=("$took")
-        verdict=ok
         if [ "$status" -ne 0 ] || ls "$scratch"/core* >/dev/null 2>&1 ||
             grep -q 'Sanitizer\|runtime error' "$scratch/stderr"; then
-            verdict=FAIL; failures=$((failures + 1)); sed 's/^/    /' "$scratch/stderr"
+            fail "$stage by $way: status $status, exited $took ms after the close"
+            sed 's/^/    /' "$scratch/stderr"
+        else
+            echo "ok: $stage by $way: status $status, exited $took ms after the close"
         fi
-        echo "$verdict $stage by $way: status $status, exited $took ms after the close"
     done
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 echo "closes: $runs, failures: $failures; ms to exit: min $(echo "$sorted" | head -1)," \
     "median $(echo "$sorted" | sed -n "$(( (${#times[@]} + 1) / 2 ))p"), max $(echo "$sorted" | tail -1)"
-[ "$failures" -eq 0 ]
+checks_passed

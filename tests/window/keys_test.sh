@@ -14,16 +14,16 @@ shows() { window_part_shows "$game_win" "$scratch/$1.ppm" $2; }
 hides() { ! shows "$@"; }
 wait_long() { local WAIT_MS=120000; wait_for "$@"; }
 
-# The window's picture as it shows in full screen: the X screen is
-# 1366x768, so three times 320x240, centred, with black around it.
+# The window's picture as it shows in full screen: on the 1366x768 X screen
+# at the largest whole-number scale, centred, with black around it.
+read -r _ full_left full_top < <(python3 "$root/tests/support/match_screen.py" --placement 1366x768)
 full_screen_matches() {   # windowed.ppm
-    local x=$(( (1366 - 960) / 2 )) y=$(( (768 - 720) / 2 ))
     is_full_screen "$game_win" || return 1
     xwd -silent -root | xwdtopnm 2>/dev/null | pamdepth 255 > "$(seen_picture)"
-    pamcut -left $x -top $y -width 960 -height 720 "$(seen_picture)" > "$scratch/middle.ppm"
     # Black above the picture: the rows above it are all one colour.
-    pamcut -left 0 -top 0 -width 1366 -height $y "$(seen_picture)" | pamsumm -max -brief >"$scratch/top" 2>/dev/null
-    cmp -s "$scratch/middle.ppm" "$1" && [ "$(cat "$scratch/top")" = 0 ]
+    pamcut -left 0 -top 0 -width 1366 -height "$full_top" "$(seen_picture)" | pamsumm -max -brief >"$scratch/top" 2>/dev/null
+    python3 "$root/tests/support/match_screen.py" --at "$full_left,$full_top" "$(seen_picture)" "$1" >/dev/null &&
+        [ "$(cat "$scratch/top")" = 0 ]
 }
 
 back_in_window() {   # windowed.ppm
@@ -106,5 +106,5 @@ check "the game-over box still shows" shows game-over "$GAME_OVER_AT"
 xdotool keydown z; sleep 0.5; xdotool keyup z
 check "Z ends the game-over wait" back_at_title
 
-close_game || failures=$((failures + 1))
-[ "$failures" -eq 0 ]
+close_game || fail "closing its window did not end the game with status 0"
+checks_passed

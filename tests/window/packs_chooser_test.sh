@@ -13,8 +13,7 @@ set -uo pipefail
 packs=$(absolute "$1") replay=$(absolute "$2") work=$scratch
 shots=${VELO_TEST_SHOTS:-$PWD/packs-chooser-shots}
 mkdir -p "$shots"
-fail() { echo "FAILED: $*" >&2; exit 1; }
-make_reference_pictures "$replay" "$work" || fail "velo-replay made no pictures"
+make_reference_pictures "$replay" "$work" || fail_now "velo-replay made no pictures"
 
 # The player's folder: a pack of one level (the built-in level 2 alone)
 # and a broken one. The data folder: the game's data and the repository's
@@ -28,13 +27,13 @@ cp "$root/packs/velo.pack" "$root/packs/velo-proven.pack" "$data/packs/"
   printf 'title: Test caves\nauthor: Window Test\nlicence: CC0-1.0\nlevels: 1\n'
   sed -n '38,69p' "$root/packs/velo.pack"; } >"$mine/one.pack"
 printf 'velo-pack 1\ntitle: Broken\n' >"$mine/broken.pack"
-grep -qx 'level: Level 2' "$mine/one.pack" || fail "no level 2 in packs/velo.pack's lines 38-69"
+grep -qx 'level: Level 2' "$mine/one.pack" || fail_now "no level 2 in packs/velo.pack's lines 38-69"
 
 # The pack's first level where the built-in first has none: three brick
 # cells of level 2's row 11 (columns 8-10), from velo-replay on the pack.
 printf '20 -\nSTART\n3 -\n' >"$work/to-level.txt"
 (cd "$root" && SDL_AUDIODRIVER=dummy "$replay" --pack "$mine/one.pack" --no-trace \
-    --shot "end:$work/pack-level.bmp" "$work/to-level.txt") || fail "velo-replay could not play the pack"
+    --shot "end:$work/pack-level.bmp" "$work/to-level.txt") || fail_now "velo-replay could not play the pack"
 bmptopnm -quiet "$work/pack-level.bmp" | pamenlarge 3 |
     pamcut -left 192 -top 264 -width 72 -height 24 >"$work/bricks.ppm"
 # Bricks let the backdrop through their joints, and the backdrop is chosen
@@ -59,7 +58,7 @@ touch "$work/before"
 start_packs() {   # data-folder
     (cd "$1" && exec "${in_window[@]}" "$packs") >"$work/out" 2>"$work/err" &
     pid=$!
-    win=$(game_window $pid) || fail "no window appeared within $((WAIT_MS / 1000)) s"
+    win=$(game_window $pid) || fail_now "no window appeared within $((WAIT_MS / 1000)) s"
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 }
 # Pressed until the program has ended.
@@ -68,21 +67,21 @@ press_ended() {   # key
     ! kill -0 $pid 2>/dev/null
 }
 leave_with() {   # key
-    wait_until "$WAIT_MS" press_ended "$1" || fail "$1 did not leave the chooser"
+    wait_until "$WAIT_MS" press_ended "$1" || fail_now "$1 did not leave the chooser"
     ends $pid
 }
 ends() {
     wait_for_exit "$1" $((WAIT_MS / 1000))
-    [ "$status" -ne 137 ] || fail "velo-packs did not end within $((WAIT_MS / 1000)) s"
+    [ "$status" -ne 137 ] || fail_now "velo-packs did not end within $((WAIT_MS / 1000)) s"
 }
 keep() { pnmtopng "$1" >"$shots/$2.png" && echo "picture: $shots/$2.png"; }
 still_other_than() {   # picture.px: left as the new picture's
-    wait_for_still "$win" "$work/now.ppm" "$1" || fail "the chooser did not change"
+    wait_for_still "$win" "$work/now.ppm" "$1" || fail_now "the chooser did not change"
     window_pixels "$win" "$1"
 }
 
 start_packs "$data"
-wait_for_still "$win" "$work/first.ppm" || fail "no still chooser"
+wait_for_still "$win" "$work/first.ppm" || fail_now "no still chooser"
 window_pixels "$win" "$work/first.px"
 keep "$work/first.ppm" chooser-bad-pack
 check "the bad pack's fault on stderr, one line" \
@@ -94,7 +93,7 @@ check "nothing else on stderr" [ "$(wc -l <"$work/err")" -eq 1 ]
 # and A do nothing.
 hold Return 0.15
 hold z 0.15
-wait_for_still "$win" "$work/after-start.ppm" || fail "no still picture after START"
+wait_for_still "$win" "$work/after-start.ppm" || fail_now "no still picture after START"
 check "START and A on the bad pack leave the chooser as it was" cmp -s "$work/first.ppm" "$work/after-start.ppm"
 check "velo-packs still runs" kill -0 $pid
 
@@ -108,7 +107,7 @@ press_moved() {   # key
     ! cmp -s "$work/now.px" "$work/last.px"
 }
 step() {   # key
-    wait_until "$WAIT_MS" press_moved "$1" || fail "$1 did not move the choice"
+    wait_until "$WAIT_MS" press_moved "$1" || fail_now "$1 did not move the choice"
     cp "$work/now.px" "$work/last.px"
 }
 cp "$work/first.px" "$work/last.px"
@@ -126,8 +125,8 @@ press_start_until_level() {
     hold Return 0.2
     window_part_shows "$win" "$work/panel.ppm" $PANEL_AT
 }
-wait_until "$WAIT_MS" press_start_until_level || fail "START reached no level"
-wait_for "$win" "the pack's level 2 bricks at row 11" shows_the_bricks "$win" || fail "the level shown is not the pack's"
+wait_until "$WAIT_MS" press_start_until_level || fail_now "START reached no level"
+wait_for "$win" "the pack's level 2 bricks at row 11" shows_the_bricks "$win" || fail_now "the level shown is not the pack's"
 echo "ok: the level shown is the pack's own first level"
 shoot_window "$win" "$work/level.ppm" && keep "$work/level.ppm" chosen-pack-level
 xdotool key --clearmodifiers alt+F4
@@ -136,12 +135,12 @@ check "closed in play: status 0" [ "$status" -eq 0 ]
 
 # Leaving the chooser: B, then SELECT on an empty shelf.
 start_packs "$data"
-wait_for_still "$win" "$work/first.ppm" || fail "no still chooser"
+wait_for_still "$win" "$work/first.ppm" || fail_now "no still chooser"
 leave_with x
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
 rm -rf "$mine"/*
 start_packs "$work/empty"
-wait_for_still "$win" "$work/empty.ppm" || fail "no still empty chooser"
+wait_for_still "$win" "$work/empty.ppm" || fail_now "no still empty chooser"
 keep "$work/empty.ppm" chooser-empty
 leave_with BackSpace
 check "SELECT leaves the empty chooser with status 0" [ "$status" -eq 0 ]
@@ -153,5 +152,5 @@ written=$(find "$home" "$data" "$work/empty" -newer "$work/before" ! -type d \
 check "velo-packs wrote nothing in the player's home or the data folders but progress${written:+: $written}" [ -z "$written" ]
 check "the pack played has its progress, beside its lock alone" \
     [ "$(cd "$state" && ls | sed 's/^[0-9a-f]\{64\}\././' | sort | tr '\n' ' ')" = ".lock .progress " ]
-[ "$failures" -eq 0 ] || fail "$failures checks failed"
+checks_passed
 echo "velo-packs' chooser: all checks passed"

@@ -13,8 +13,7 @@
 set -uo pipefail
 . "$(dirname "$0")/../support/window-test.sh"
 replay=$(absolute "$1") src=$root work=$scratch
-fail() { echo "FAILED: $*" >&2; exit 1; }
-make_reference_pictures "$replay" "$work" || fail "velo-replay made no pictures"
+make_reference_pictures "$replay" "$work" || fail_now "velo-replay made no pictures"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 # In a window, libraries that SDL loads and unloads again leave a few
@@ -27,7 +26,7 @@ in_window=(env --default-signal=INT "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:
 # Waits for the window of process $1 and gives it the keyboard.
 window_of() {
     local win
-    win=$(game_window "$1") || fail "no window appeared within $((WAIT_MS / 1000)) s"
+    win=$(game_window "$1") || fail_now "no window appeared within $((WAIT_MS / 1000)) s"
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
     echo "$win"
 }
@@ -35,7 +34,7 @@ window_of() {
 # Waits for process $1 to end; its exit status goes to $status.
 ends() {
     wait_for_exit "$1" $((WAIT_MS / 1000))
-    [ "$status" -ne 137 ] || fail "process $1 did not end within $((WAIT_MS / 1000)) s"
+    [ "$status" -ne 137 ] || fail_now "process $1 did not end within $((WAIT_MS / 1000)) s"
 }
 
 recorded() { grep -q "$2" "$1"; }
@@ -48,9 +47,9 @@ press_start_until_recorded() {   # recording
 # however long the intro takes), then, once the level shows, walking,
 # digging and climbing.
 play_a_little() {   # window recording
-    wait_until "$WAIT_MS" press_start_until_recorded "$2" || fail "START never reached the recording"
+    wait_until "$WAIT_MS" press_start_until_recorded "$2" || fail_now "START never reached the recording"
     wait_for "$1" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$1" "$work/panel.ppm" $PANEL_AT ||
-        fail "no level after START"
+        fail_now "no level after START"
     hold Right 0.6
     hold z 0.2
     hold Left 0.5
@@ -61,7 +60,7 @@ play_a_little() {   # window recording
 
 # Paused, nothing moves.
 wait_until_paused() {   # window
-    wait_for_still "$1" "$work/paused.ppm" || fail "$name: no pause"
+    wait_for_still "$1" "$work/paused.ppm" || fail_now "$name: no pause"
 }
 
 record_session() {   # name how-it-ends
@@ -88,23 +87,23 @@ record_session() {   # name how-it-ends
     esac
     ends $pid
     cat "$work/$name.err"
-    [ "$status" -eq 0 ] || fail "$name: --record ended with status $status"
+    [ "$status" -eq 0 ] || fail_now "$name: --record ended with status $status"
 
     echo "$name: the recording's first lines:"
     head -6 "$work/$name.txt" | sed 's/^/    /'
     head -1 "$work/$name.txt" | grep -q '^# .*velo-replay --record' ||
-        fail "$name: no comment line saying what recorded it"
-    tail -1 "$work/$name-live.jsonl" | grep -q '"ev":"end"' || fail "$name: the live trace has no end"
-    grep -q '"ev":"frame"' "$work/$name-live.jsonl" || fail "$name: the live session reached no frame of play"
+        fail_now "$name: no comment line saying what recorded it"
+    tail -1 "$work/$name-live.jsonl" | grep -q '"ev":"end"' || fail_now "$name: the live trace has no end"
+    grep -q '"ev":"frame"' "$work/$name-live.jsonl" || fail_now "$name: the live session reached no frame of play"
     # Real key presses reached the game and were recorded.
-    grep -q 'START' "$work/$name.txt" || fail "$name: START was not recorded"
-    grep -q 'RIGHT' "$work/$name.txt" || fail "$name: RIGHT was not recorded"
+    grep -q 'START' "$work/$name.txt" || fail_now "$name: START was not recorded"
+    grep -q 'RIGHT' "$work/$name.txt" || fail_now "$name: RIGHT was not recorded"
 
     # Headless as in the suite: no display, so SDL reaches for nothing of the desktop.
     (cd "$src" && env -u DISPLAY SDL_VIDEODRIVER=dummy "$replay" ${pack_args[@]+"${pack_args[@]}"} \
         --trace "$work/$name-again.jsonl" "$work/$name.txt")
     cmp "$work/$name-live.jsonl" "$work/$name-again.jsonl" ||
-        fail "$name: played back headless, the recording gives another trace"
+        fail_now "$name: played back headless, the recording gives another trace"
     echo "$name: live and played-back traces are identical:" \
         "$(wc -l <"$work/$name-live.jsonl") records, $(tail -1 "$work/$name-live.jsonl")"
 }
@@ -123,8 +122,8 @@ record_session closed-while-paused close-while-paused
 } >"$work/one.pack"
 pack_args=(--pack "$work/one.pack")
 record_session on-a-pack close
-grep -q "^# pack sha256 " "$work/on-a-pack.txt" || fail "on-a-pack: the recording names no pack"
-head -1 "$work/on-a-pack-live.jsonl" | grep -q '"ev":"pack".*"levels":1' || fail "on-a-pack: the trace names no pack"
+grep -q "^# pack sha256 " "$work/on-a-pack.txt" || fail_now "on-a-pack: the recording names no pack"
+head -1 "$work/on-a-pack-live.jsonl" | grep -q '"ev":"pack".*"levels":1' || fail_now "on-a-pack: the trace names no pack"
 pack_args=()
 
 # Watched on the pack, its proof plays to the ending, which shows as
@@ -134,21 +133,21 @@ pack_args=()
 awk '/^proof:/ && !k { k = $2; next } k && n < k { print; n++ }' "$src/packs/velo-proven.pack" >"$work/proof.txt"
 printf '300 -\n' >>"$work/proof.txt"
 (cd "$src" && SDL_AUDIODRIVER=dummy "$replay" --pack "$work/one.pack" --trace "$work/proof.jsonl" \
-    --shot "end:$work/ending.bmp" "$work/proof.txt") || fail "velo-replay could not play the proof"
-grep -q '"name":"PIC_ENDING"' "$work/proof.jsonl" || fail "the proof on its one-level pack reaches no ending"
+    --shot "end:$work/ending.bmp" "$work/proof.txt") || fail_now "velo-replay could not play the proof"
+grep -q '"name":"PIC_ENDING"' "$work/proof.jsonl" || fail_now "the proof on its one-level pack reaches no ending"
 bmptopnm -quiet "$work/ending.bmp" | pamenlarge 3 >"$work/ending.ppm"
 (cd "$src" && exec "${in_window[@]}" "$replay" --watch --pack "$work/one.pack" "$work/proof.txt") \
     >/dev/null 2>"$work/watch-pack.err" &
 pid=$!
 win=$(window_of $pid)
 wait_for "$win" "the ending ($work/ending.ppm)" window_part_shows "$win" "$work/ending.ppm" 0 0 ||
-    fail "the watched proof showed no ending"
+    fail_now "the watched proof showed no ending"
 shots=${VELO_TEST_SHOTS:-$PWD/record-watch-shots}
 mkdir -p "$shots"
 pnmtopng "$(seen_picture)" >"$shots/watched-pack-ending.png" && echo "picture: $shots/watched-pack-ending.png"
 ends $pid
 cat "$work/watch-pack.err"
-[ "$status" -eq 0 ] || fail "--watch --pack ended with status $status"
+[ "$status" -eq 0 ] || fail_now "--watch --pack ended with status $status"
 echo "watch on a pack: its proof played to the ending in a window, status 0"
 
 # Watching: the recording plays in a window to its end, then the program
@@ -158,7 +157,7 @@ pid=$!
 window_of $pid >/dev/null
 ends $pid
 cat "$work/watch.err"
-[ "$status" -eq 0 ] || fail "--watch ended with status $status"
+[ "$status" -eq 0 ] || fail_now "--watch ended with status $status"
 echo "watch: played the recording to its end, status 0"
 
 # A long script watched, closed part way, in play.
@@ -167,9 +166,9 @@ printf 'START\n100000 RIGHT\n' >"$work/long.txt"
 pid=$!
 win=$(window_of $pid)
 wait_for "$win" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$win" "$work/panel.ppm" $PANEL_AT ||
-    fail "the watched script reached no level"
+    fail_now "the watched script reached no level"
 xdotool key --clearmodifiers alt+F4
 ends $pid
 cat "$work/long.err"
-[ "$status" -eq 0 ] || fail "--watch closed: status $status"
+[ "$status" -eq 0 ] || fail_now "--watch closed: status $status"
 echo "watch: closed part way, status 0"

@@ -2,13 +2,15 @@
 // what it does as a trace.
 #include "game/program.h"
 #include "options.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/sheets.h"
-#include "live_edges.h"
-#include "pack_run.h"
-#include "recorder.h"
-#include "replay_edges.h"
-#include "script.h"
+#include "live_hooks.h"
+#include "replay/digests.h"
+#include "replay/pack_run.h"
+#include "replay/random_script.h"
+#include "replay/recorder.h"
+#include "replay/script.h"
+#include "replay_hooks.h"
 #include "verify.h"
 
 #include <cerrno>
@@ -30,6 +32,16 @@ static std::string recording_comment()
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", utc);
     return std::string("recorded by velo-replay --record, ") + when +
            ": each line holds its buttons for COUNT polls";
+}
+
+// The test helpers' output, written whole or reported.
+static int print_all(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "velo-replay: cannot write standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 static int command_line_fault(const std::string& message)
@@ -56,6 +68,23 @@ int main(int argc, char** argv)
         std::printf("%s\n", REPLAY_USAGE);
         return 0;
     }
+    if (options.random_script) {
+        std::string script;
+        if (!random_script_from(options.data_dir, options.random_seed, options.random_polls, script,
+                                error)) {
+            std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+            return 2;
+        }
+        return print_all(script);
+    }
+    if (!options.digests_trace.empty()) {
+        std::string trace;
+        if (!read_script_text(options.digests_trace, trace, error)) {
+            std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
+            return 2;
+        }
+        return print_all(trace_pin(trace));
+    }
     if (!options.verify_pack.empty())
         return run_verify(options.verify_pack, options.verify_scripts, options.data_dir);
 
@@ -73,7 +102,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        if (!parse_script(text, script_display_name(options.script), run.script, error)) {
+        if (!parse_script(text, script_display_name(options.script), run.script.script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -134,13 +163,13 @@ int main(int argc, char** argv)
     }
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
-    const PlatformEdges& edges = recording       ? record_edges(run, record)
-                                 : options.watch ? watch_edges(run)
-                                                 : replay_edges(run);
+    const RunHooks& hooks = recording       ? record_hooks(run, record)
+                                 : options.watch ? watch_hooks(run)
+                                                 : replay_hooks(run);
     // A failed start-up that could not hand over to the launcher also comes
     // back, with 1: the run is then over as the game's would be.
     const Pack* played = options.pack_file.empty() ? nullptr : &pack.pack;
-    int status = run_program(edges, played) == 0 ? finish_run(run) : finish_failed_startup(run);
+    int status = run_program(hooks, played) == 0 ? finish_run(run) : finish_failed_startup(run);
     if (recording && !finish_recording(record))
         status = 1;
     return status;

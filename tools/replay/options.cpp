@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "replay/random_script.h"
+
 #include <string>
 
 namespace {
@@ -9,15 +11,20 @@ constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
 
 bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 {
-    const std::string malformed = "bad --shot '" + arg + "': expected N:FILE or end:FILE";
-    size_t colon = arg.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size()) {
+    const std::string malformed =
+        "bad --shot '" + arg + "': expected N:FILE, poll:N:FILE or end:FILE";
+    size_t from = 0;
+    shot.at_poll = arg.compare(0, 5, "poll:") == 0;
+    if (shot.at_poll)
+        from = 5;
+    size_t colon = arg.find(':', from);
+    if (colon == std::string::npos || colon == from || colon + 1 == arg.size()) {
         error = malformed;
         return false;
     }
-    std::string when = arg.substr(0, colon);
+    std::string when = arg.substr(from, colon - from);
     shot.file = arg.substr(colon + 1);
-    if (when == "end") {
+    if (when == "end" && !shot.at_poll) {
         shot.at_end = true;
         shot.frame = 0;
         return true;
@@ -34,7 +41,8 @@ bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
             break;
     }
     if (frame < 1 || frame > SHOT_FRAME_MAX) {
-        error = "--shot frame out of range '" + when + "'";
+        error = std::string("--shot ") + (shot.at_poll ? "poll" : "frame") + " out of range '" +
+                when + "'";
         return false;
     }
     shot.frame = frame;
@@ -60,6 +68,60 @@ bool check_verify(const ReplayOptions& options, std::string& error)
             error = "--verify reads its scripts from files, not '" + script + "'";
             return false;
         }
+    return true;
+}
+
+// A whole number from 0 to `most`, in decimal.
+bool parse_whole(const std::string& text, uint64_t most, uint64_t& value)
+{
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoull(text);
+    return value <= most;
+}
+
+bool parse_random_script(const char* seed, const char* polls, ReplayOptions& options,
+                         std::string& error)
+{
+    uint64_t s = 0, p = 0;
+    if (!parse_whole(seed, UINT32_MAX, s)) {
+        error = std::string("bad --random-script seed '") + seed + "': expected 0 to " +
+                std::to_string(UINT32_MAX);
+        return false;
+    }
+    if (!parse_whole(polls, RANDOM_SCRIPT_POLLS_MAX, p) || p < 1) {
+        error = std::string("bad --random-script polls '") + polls + "': expected 1 to " +
+                std::to_string(RANDOM_SCRIPT_POLLS_MAX);
+        return false;
+    }
+    options.random_script = true;
+    options.random_seed = uint32_t(s);
+    options.random_polls = p;
+    return true;
+}
+
+// The test helpers print what they are asked for and run no game: of the
+// rest, --random-script takes only where the repository is.
+bool check_helper(const ReplayOptions& options, bool have_verify, std::string& error)
+{
+    const bool both = options.random_script && !options.digests_trace.empty();
+    const char* name = options.random_script ? "--random-script" : "--digests";
+    const char* extra = both                                ? "--digests"
+                        : have_verify                       ? "--verify"
+                        : !options.pack_file.empty()        ? "--pack"
+                        : !options.record_file.empty()      ? "--record"
+                        : options.watch                     ? "--watch"
+                        : !options.trace_file.empty()       ? "--trace"
+                        : options.no_trace                  ? "--no-trace"
+                        : options.paced                     ? "--paced"
+                        : !options.shots.empty()            ? "--shot"
+                        : !options.verify_scripts.empty()   ? "script"
+                        : !options.random_script && !options.data_dir.empty() ? "--data"
+                                                              : nullptr;
+    if (extra) {
+        error = std::string(name) + " takes no " + extra;
+        return false;
+    }
     return true;
 }
 
@@ -99,8 +161,22 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             options.watch = true;
             continue;
         }
+        if (is_option && arg == "--random-script") {
+            if (options.random_script) {
+                error = "--random-script given twice";
+                return false;
+            }
+            if (i + 2 >= argc) {
+                error = "--random-script needs a seed and a number of polls";
+                return false;
+            }
+            if (!parse_random_script(argv[i + 1], argv[i + 2], options, error))
+                return false;
+            i += 2;
+            continue;
+        }
         if (is_option &&
-            (arg == "--data" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
+            (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
              arg == "--pack" || arg == "--verify")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
@@ -121,6 +197,12 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
                 }
                 have_pack = true;
                 options.pack_file = value;
+            } else if (arg == "--digests") {
+                if (!options.digests_trace.empty()) {
+                    error = "--digests given twice";
+                    return false;
+                }
+                options.digests_trace = value;
             } else if (arg == "--verify") {
                 if (have_verify) {
                     error = "--verify given twice";
@@ -159,6 +241,8 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     }
     if (options.help)
         return true;
+    if (options.random_script || !options.digests_trace.empty())
+        return check_helper(options, have_verify, error);
     if (have_verify)
         return check_verify(options, error);
     if (options.verify_scripts.size() > 1) {

@@ -3,7 +3,7 @@
 // drivers give their buttons.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // Marks, in `buttons`, what any open pad holds: a press on any pad counts.
 // With `exit_only`, Select and Start alone, and nothing else of a pad is read.

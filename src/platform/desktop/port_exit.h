@@ -5,7 +5,7 @@
 // watch_target_exit), so in every wait and banner as in play.
 #pragma once
 
-#include "platform/buttons.h"
+#include "core/buttons.h"
 
 // Select and Start as the keys and pads hold them, and nothing else read:
 // a poll stays the only read of the whole pad.

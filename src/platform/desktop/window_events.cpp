@@ -2,7 +2,7 @@
 #include "platform/desktop/pause_overlay.h"
 #include "platform/desktop/window.h"
 #include "platform/device.h"
-#include "platform/quit.h"
+#include "core/quit.h"
 #include "platform/target.h"
 
 #include <SDL.h>

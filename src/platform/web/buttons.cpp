@@ -1,7 +1,8 @@
-// The browser's buttons: keys by their place on the keyboard, and every
+// The browser's buttons: keys by their place on the keyboard, every
 // connected pad, in the browser's standard layout or, for a pad the
-// browser cannot map, in the raw order a desktop reads such a pad by. The
-// page's script library keeps what is held between polls.
+// browser cannot map, in the raw order a desktop reads such a pad by, and
+// the page's touch controls. The page's script library keeps what is held
+// between polls.
 #include "platform/button_poll.h"
 #include "platform/raw_pad.h"
 #include "platform/stick.h"
@@ -11,6 +12,7 @@
 
 extern "C" {
 int velo_web_key_held(const char* code);
+int velo_web_touch_held(const char* name);
 int velo_web_pads();
 int velo_web_pad_is_standard(int pad);
 int velo_web_pad_button(int pad, int index);
@@ -40,6 +42,18 @@ constexpr WebKeyBinding WEB_KEY_BINDINGS[] = {
 constexpr int WEB_PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, -1, -1, BTN_SELECT, BTN_START,
     -1, -1, BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
+};
+
+// The touch controls (web/touch-controls.js) name the buttons as scripts do.
+struct WebTouchBinding {
+    const char* name;
+    int button;
+};
+
+constexpr WebTouchBinding WEB_TOUCH_BINDINGS[] = {
+    {"UP", BTN_UP},         {"DOWN", BTN_DOWN},     {"LEFT", BTN_LEFT},   {"RIGHT", BTN_RIGHT},
+    {"A", BTN_A},           {"B", BTN_B},           {"START", BTN_START}, {"SELECT", BTN_SELECT},
+    {"L", BTN_L},           {"VOLUP", BTN_VOLUP},   {"VOLDOWN", BTN_VOLDOWN},
 };
 
 struct WebPadLayout {
@@ -79,6 +93,9 @@ void read_target_buttons(uint8_t buttons[BTN_COUNT])
     for (const WebKeyBinding& k : WEB_KEY_BINDINGS)
         if (velo_web_key_held(k.code))
             buttons[k.button] = 1;
+    for (const WebTouchBinding& t : WEB_TOUCH_BINDINGS)
+        if (velo_web_touch_held(t.name))
+            buttons[t.button] = 1;
     const int pads = velo_web_pads();
     for (int pad = 0; pad < pads; ++pad)
         read_pad(pad, buttons);

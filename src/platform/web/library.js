@@ -22,6 +22,7 @@ var LibraryVeloWeb = {
     canvasImage: null,
     listening: false,
     playing: false,
+    soundHeld: false,
 
     // The pads the current poll reads, listed afresh by each poll.
     padList: [],
@@ -287,6 +288,25 @@ var LibraryVeloWeb = {
     return VELO.heldKeys[name] ? 1 : 0;
   },
 
+  // The sound is held with the game while the page is hidden.
+  velo_web_hidden__deps: ['$SDL'],
+  velo_web_hidden: function() {
+    var hidden = typeof document != 'undefined' && document.hidden && VELO.playing;
+    var audio = SDL.audioContext;
+    if (audio && hidden != VELO.soundHeld) {
+      VELO.soundHeld = hidden;
+      if (hidden) audio.suspend();
+      else audio.resume();
+    }
+    return hidden ? 1 : 0;
+  },
+
+  // The page's touch controls, when it has them (web/touch-controls.js).
+  velo_web_touch_held: function(name) {
+    var touch = Module['veloTouch'];
+    return VELO.playing && touch && touch.held[UTF8ToString(name)] ? 1 : 0;
+  },
+
   // Asked afresh at every poll, so a pad plugged in while the game runs
   // counts from the next one; empty slots in the browser's list are null.
   velo_web_pads: function() {
@@ -321,6 +341,7 @@ var LibraryVeloWeb = {
   SDL_Quit: function() {
     VELO.playing = false;
     for (var code in VELO.heldKeys) delete VELO.heldKeys[code];
+    if (Module['veloTouch']) Module['veloTouch'].releaseAll();
   },
   // The page's screen is its canvas, with nothing to give back.
   SDL_QuitSubSystem: function(flags) {},

@@ -2,9 +2,9 @@
 # The port seen as a handheld shows it, from a fresh clone (as root): makes
 # the port folder and its native velo-replay (the port preset's build) when
 # they are missing, the emulated handheld (tools/port/machine/make.sh),
-# then runs tests/port/machine/run.sh. Its screens go to
+# then runs tests/port/machine/run.py. Its screens go to
 # build-port/machine-shots/.
-#   tests/port/machine/check.sh [run.sh's --every or boots]
+#   tests/port/machine/check.sh [run.py's --every or boots]
 # ./test.sh --all runs it after the port's workflow, reusing its build.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../../.." && pwd)"
@@ -17,4 +17,4 @@ if [ ! -x "$folder/velo/aarch64/velo" ] || [ ! -x "$replay" ]; then
 fi
 bash tools/port/machine/make.sh
 echo "The emulated handheld made in $(( $(date +%s) - began )) s"
-bash tests/port/machine/run.sh "$folder" "$replay" build-port/machine-shots "$@"
+python3 tests/port/machine/run.py "$folder" "$replay" build-port/machine-shots "$@"

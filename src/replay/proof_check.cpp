@@ -1,0 +1,97 @@
+#include "replay/proof_check.h"
+
+#include "game/program.h"
+#include "core/quit.h"
+#include "platform/startup.h"
+#include "replay/script_cursor.h"
+
+#include <cstring>
+
+namespace {
+
+// Frames, and polls, between two calls of the caller's breathe.
+constexpr unsigned long PROOF_FRAMES_BETWEEN_BREATHS = 400;
+constexpr unsigned long PROOF_POLLS_BETWEEN_BREATHS = 4000;
+
+struct ProofRun {
+    ScriptCursor cursor;
+    void (*breathe)() = nullptr;
+    unsigned long polls = 0;
+    ProofVerdict verdict;
+};
+
+// The hooks are plain functions; this is the check they serve.
+ProofRun proof_run;
+
+bool decided()
+{
+    return proof_run.verdict.end[0] != '\0';
+}
+
+void proof_poll(uint8_t buttons[BTN_COUNT])
+{
+    std::memset(buttons, 0, BTN_COUNT);
+    if (decided())
+        return;
+    if (++proof_run.polls > PROOF_POLLS_MAX) {
+        proof_run.verdict.end = "poll_limit";
+        return;
+    }
+    if (proof_run.breathe && proof_run.polls % PROOF_POLLS_BETWEEN_BREATHS == 0)
+        proof_run.breathe();
+    if (!next_script_poll(proof_run.cursor, buttons))
+        proof_run.verdict.end = "script_used_up";
+}
+
+void proof_frame_flipped(const GameState&)
+{
+    if (decided())
+        return;
+    if (++proof_run.verdict.frames > PROOF_FRAMES_MAX) {
+        proof_run.verdict.frames = PROOF_FRAMES_MAX;
+        proof_run.verdict.end = "frame_limit";
+        return;
+    }
+    if (proof_run.breathe && proof_run.verdict.frames % PROOF_FRAMES_BETWEEN_BREATHS == 0)
+        proof_run.breathe();
+}
+
+// On a pack of one level the ending follows the clear at once; either says it.
+void proof_trace(const TraceEvent& event)
+{
+    if (decided() || std::strcmp(event.ev, "banner") != 0 || !event.fields[0].text)
+        return;
+    const char* name = event.fields[0].text;
+    if (std::strcmp(name, "PIC_LEVEL_CLEAR") == 0 || std::strcmp(name, "PIC_ENDING") == 0) {
+        proof_run.verdict.cleared = true;
+        proof_run.verdict.end = "cleared";
+    }
+}
+
+bool proof_stopped()
+{
+    return decided() || quit_requested();
+}
+
+// Delays and title steps pass at once: nothing of a run depends on them.
+const RunHooks PROOF_HOOKS = {
+    proof_poll, nullptr, nullptr, proof_frame_flipped, proof_trace, proof_stopped,
+};
+
+} // namespace
+
+ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<ScriptRun>& script,
+                         void (*breathe)())
+{
+    Pack alone{pack.title, pack.author, pack.licence, {pack.levels[index]}};
+    alone.levels[0].proof.clear();
+    proof_run = ProofRun();
+    proof_run.cursor.script = script;
+    proof_run.breathe = breathe;
+    if (run_program(PROOF_HOOKS, &alone) != 0)
+        return ProofVerdict();
+    shut_down_platform();
+    ProofVerdict verdict = proof_run.verdict;
+    verdict.started = true;
+    return verdict;
+}
