@@ -1,6 +1,7 @@
 // velo-packs: the game on a level pack of one's own, the pack it is given or
 // one chosen from those it finds. It runs in the game's data folder, as the
-// game does, and writes nothing.
+// game does, and writes only the progress of packs chosen from the shelf,
+// in a folder of the player's own (files/progress_file.h).
 #include "game/program.h"
 #include "platform/device.h"
 #include "core/quit.h"
@@ -8,6 +9,8 @@
 #include "state/pack.h"
 #include "files/pack_file.h"
 #include "files/pack_shelf.h"
+#include "files/progress_file.h"
+#include "state/progress.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,7 @@ int main(int argc, char** argv)
     int first = 1;
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("%s\nPlays the level pack PACK; given none, shows the packs found to choose one.\n"
-                    "--list prints them instead, one a line, each bad one with its fault.\n"
+                    "--list prints them instead, one a line with its progress, each bad one with its fault.\n"
                     "See velo-packs(6).\n", PACKS_USAGE);
         return 0;
     }
@@ -69,11 +72,23 @@ int main(int argc, char** argv)
     std::vector<ShelfEntry> shelf = find_packs(folders, notes);
     for (const std::string& note : notes)
         std::fprintf(stderr, "velo-packs: %s\n", note.c_str());
+#ifdef VELO_PORT
+    constexpr bool PORT = true;
+#else
+    constexpr bool PORT = false;
+#endif
+    const std::string progress_at =
+        progress_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), data_dir, PORT);
     if (list) {
+        std::vector<std::string> record_notes;
+        const std::vector<PackProgress> records = load_all_progress(progress_at, record_notes);
+        for (const std::string& note : record_notes)
+            std::fprintf(stderr, "velo-packs: %s\n", note.c_str());
         for (const ShelfEntry& e : shelf)
             if (e.fault.empty())
-                std::printf("%s: %s, by %s, %d level%s\n", e.path.c_str(), e.title.c_str(),
-                            e.author.c_str(), e.levels, e.levels == 1 ? "" : "s");
+                std::printf("%s: %s, by %s, %d level%s; %s\n", e.path.c_str(), e.title.c_str(),
+                            e.author.c_str(), e.levels, e.levels == 1 ? "" : "s",
+                            progress_line(records, e.digest, e.path).c_str());
             else
                 std::printf("%s\n", e.fault.c_str());
         return 0;
@@ -81,5 +96,5 @@ int main(int argc, char** argv)
     for (const ShelfEntry& entry : shelf)
         if (!entry.fault.empty())
             std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
-    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders));
+    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders, progress_at));
 }

@@ -4,13 +4,15 @@
 
 #include "files/pack_file.h"
 
+#include "state/sha256.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool read_pack_file(const std::string& path, Pack& pack, std::string& error)
+bool read_pack_file(const std::string& path, Pack& pack, std::string& error, std::string* digest)
 {
     pack = Pack();
     // Not blocking: a pipe or a device named as a pack is refused, never
@@ -55,5 +57,9 @@ bool read_pack_file(const std::string& path, Pack& pack, std::string& error)
         return false;
     }
     text.resize(got);
-    return read_pack(text, path, pack, error);
+    if (!read_pack(text, path, pack, error))
+        return false;
+    if (digest)
+        *digest = sha256_hex(text);
+    return true;
 }

@@ -6,5 +6,7 @@
 #include <string>
 
 // Reads the pack file at path, never more than PACK_BYTES_MAX + 1 bytes of
-// it; the messages name the file as given.
-bool read_pack_file(const std::string& path, Pack& pack, std::string& error);
+// it; the messages name the file as given. Given digest, fills it with the
+// SHA-256 of the bytes read, the pack's name for its progress.
+bool read_pack_file(const std::string& path, Pack& pack, std::string& error,
+                    std::string* digest = nullptr);

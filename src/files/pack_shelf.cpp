@@ -85,10 +85,11 @@ std::vector<ShelfEntry> find_packs(const std::vector<std::string>& folders,
             entry.path = folder + "/" + name;
             entry.file_name = name;
             Pack pack;
-            if (read_pack_file(entry.path, pack, entry.fault)) {
+            if (read_pack_file(entry.path, pack, entry.fault, &entry.digest)) {
                 entry.title = pack.title;
                 entry.author = pack.author;
                 entry.levels = int(pack.levels.size());
+                entry.first_map.assign(pack.levels[0].rows.begin(), pack.levels[0].rows.end());
             }
             shelf.push_back(entry);
         }

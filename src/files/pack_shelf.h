@@ -18,6 +18,9 @@ struct ShelfEntry {
     std::string title;
     std::string author;
     int levels = 0;
+    std::string digest; // the SHA-256 of the file as read
+    // The first level's map, as the pack's rows, for the chooser to show.
+    std::vector<std::string> first_map;
     // One line naming the place; empty for a pack that can be played.
     std::string fault;
 };

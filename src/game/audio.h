@@ -6,6 +6,8 @@
 
 constexpr int VOLUME_MAX = 120;
 constexpr int VOLUME_STEP = 5;
+// Every run, of every program, starts at this volume.
+constexpr int MUSIC_VOLUME_AT_START = 20;
 
 // Loads both effects (releasing earlier ones), 16 channels, the volume again.
 void load_effects(GameState& s);

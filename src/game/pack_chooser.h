@@ -11,4 +11,7 @@
 // (START or A) or leaves (B or SELECT), or the run is stopped. Returns the
 // chosen entry's index, or -1. A bad pack shows its fault and cannot be
 // chosen. `folders` are named when the shelf is empty.
-int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders);
+// progress holds a line for each pack (what it reached, or that it
+// changed since last played); chosen is the pack selected at first.
+int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
+                const std::vector<std::string>& progress, int chosen);

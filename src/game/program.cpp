@@ -2,7 +2,8 @@
 
 #include "files/pack_file.h"
 #include "game/frame_loop.h"
-#include "game/pack_chooser.h"
+#include "game/audio.h"
+#include "game/pack_session.h"
 #include "state/pack.h"
 #include "state/state.h"
 #include "game/title.h"
@@ -12,8 +13,6 @@
 
 #include <cstdio>
 #include <string>
-
-constexpr int MUSIC_VOLUME_AT_START = 20;
 
 // All a run keeps between its frames starts as a fresh program's would, so
 // runs in one process (the page's plays, --verify's levels) play as runs of
@@ -63,20 +62,10 @@ int run_program(const RunHooks& hooks, const Pack* pack)
 }
 
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
-                        const std::vector<std::string>& folders)
+                        const std::vector<std::string>& folders, const std::string& progress_folder)
 {
     if (!start_program(hooks))
         return 1;
-    static Pack pack;
-    for (;;) {
-        const int chosen = choose_pack(shelf, folders);
-        if (chosen < 0)
-            return 0;
-        ShelfEntry& entry = shelf[size_t(chosen)];
-        if (read_pack_file(entry.path, pack, entry.fault))
-            break;
-        std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
-    }
-    play_until_stopped(&pack);
+    play_shelf(shelf, folders, progress_folder);
     return 0;
 }

@@ -17,10 +17,11 @@ struct Pack;
 // nothing left open.
 int run_program(const RunHooks& hooks, const Pack* pack = nullptr);
 
-// velo-packs given no pack: the chooser over the shelf first, then the
-// chosen pack's game until the hooks stop it. The chosen file is read
-// again when chosen; should it have gone bad since, its fault goes on the
-// shelf and the chooser shows it. Returns as run_program does, 0 too when
-// the player left the chooser.
+// velo-packs given no pack: the chooser over the shelf, the chosen pack's
+// game, and back to the chooser after it (game/pack_session.h), each
+// pack's progress kept in progress_folder. The chosen file is read again
+// when chosen; should it have gone bad since, its fault goes on the shelf
+// and the chooser shows it. Returns as run_program does, 0 too when the
+// player left the chooser.
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
-                        const std::vector<std::string>& folders);
+                        const std::vector<std::string>& folders, const std::string& progress_folder);

@@ -119,9 +119,9 @@ printf 'velo-pack 1\n' >"$HOME/.local/share/velo/packs/broken.pack"
 cat list.txt
 cat >expected.txt <<LIST
 $HOME/.local/share/velo/packs/broken.pack:2:1: the file ends where 'title: ' (title) is due
-$HOME/.local/share/velo/packs/mine.pack: velo, by The velo developers, 6 levels
-/usr/share/games/velo/packs/velo-proven.pack: velo, by The velo developers, 6 levels
-/usr/share/games/velo/packs/velo.pack: velo, by The velo developers, 6 levels
+$HOME/.local/share/velo/packs/mine.pack: velo, by The velo developers, 6 levels; Not played yet
+/usr/share/games/velo/packs/velo-proven.pack: velo, by The velo developers, 6 levels; Not played yet
+/usr/share/games/velo/packs/velo.pack: velo, by The velo developers, 6 levels; Not played yet
 LIST
 diff expected.txt list.txt || fail "velo-packs --list did not find the player's and the installed packs"
 # A pack named from where the player is.

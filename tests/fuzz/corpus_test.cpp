@@ -1,6 +1,7 @@
 // The fuzz targets' committed corpora, replayed in every build: inputs that
 // once found a fault, or cover a path, keep doing so without clang.
 #include "../fuzz/pack_promises.h"
+#include "../fuzz/progress_promises.h"
 #include "../fuzz/script_promises.h"
 #include "../fuzz/text_input.h"
 #include "scratch_files.h"
@@ -94,4 +95,18 @@ TEST(fuzz_corpus, pack_reader_keeps_its_promises_on_every_corpus_input)
     ASSERT_FALSE(files.empty());
     for (const fs::path& f : files)
         EXPECT_EQ(broken_pack_promise(read_file(f)), "") << f.filename();
+}
+
+TEST(fuzz_corpus, progress_reader_keeps_its_promises_on_every_corpus_input)
+{
+    std::vector<fs::path> files = corpus("progress");
+    ASSERT_FALSE(files.empty());
+    int accepted = 0;
+    for (const fs::path& f : files) {
+        EXPECT_EQ(broken_progress_promise(read_file(f)), "") << f.filename();
+        PackProgress p;
+        std::string error;
+        accepted += read_progress(read_file(f), "f", p, error);
+    }
+    EXPECT_GT(accepted, 0) << "no corpus input is a good record: the write-back promise is never checked";
 }

@@ -50,7 +50,7 @@ grep -q "broken.pack:2:1: the file ends where 'title: ' (title) is due" "$scratc
 # large-file offsets once found none here.
 (cd "$scratch/port/velo" && LD_LIBRARY_PATH="$PWD/$dir/lib" "./$dir/velo-packs" --list) >"$scratch/list" 2>&1
 cat "$scratch/list"
-[ "$(grep -c ', 6 levels$' "$scratch/list")" -eq 3 ] && grep -q "/port/velo/packs/velo-proven.pack: " "$scratch/list" ||
+[ "$(grep -c ', 6 levels; Not played yet$' "$scratch/list")" -eq 3 ] && grep -q "/port/velo/packs/velo-proven.pack: " "$scratch/list" ||
     fail_now "$arch: velo-packs --list did not list the folder's and the player's packs"
 win=$(xdotool search --onlyvisible --name '^velo$' 2>/dev/null | tail -1)
 [ -n "$win" ] && xdotool windowactivate --sync "$win" >/dev/null 2>&1

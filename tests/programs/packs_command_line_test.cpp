@@ -1,6 +1,10 @@
 // velo-packs' command line: a bad pack given is one line and status 2, and
 // nothing of it runs: not even SDL starts.
 #include "child_process.h"
+#include "files/progress_file.h"
+#include "scratch_files.h"
+#include "state/levels.h"
+#include "state/sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +79,46 @@ TEST(programs_packs_command_line, list_names_every_pack_found_and_each_bad_ones_
     ASSERT_EQ(std::system(("mkdir -p " + mine + " " + data / "packs").c_str()), 0);
     ASSERT_TRUE(write_file(mine + "/bad.pack", "velo-pack 1\ntitle: x\n"));
     ASSERT_TRUE(write_file(data / "packs/velo.pack", read_file(VELO_SOURCE_DIR "/packs/velo.pack")));
-    const ChildRun run = run_packs({"--list"}, data.path, {{"XDG_DATA_HOME", data / "mine"}});
+    const ChildRun run = run_packs({"--list"}, data.path,
+                                   {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, mine + "/bad.pack:3:1: the file ends where 'author: ' (author) is due\n"
-                       + data / "packs/velo.pack: velo, by The velo developers, 6 levels\n");
+                       + data / "packs/velo.pack: velo, by The velo developers, 6 levels; Not played yet\n");
     EXPECT_EQ(run.err, "");
+}
+
+TEST(programs_packs_command_line, list_says_each_packs_progress_and_which_changed_since_last_played)
+{
+    ScratchDir data("packs_list_progress");
+    const std::string mine = data / "mine/velo/packs", state = data / "state/velo";
+    ASSERT_EQ(std::system(("mkdir -p " + mine + " " + state).c_str()), 0);
+    Pack pack = built_in_pack();
+    const std::string played = write_pack(pack);
+    ASSERT_TRUE(write_file(mine + "/played.pack", played));
+    PackProgress p = fresh_progress(sha256_hex(played), mine + "/played.pack", 6);
+    for (int level : {0, 1, 2})
+        note_level_cleared(p, level);
+    note_score(p, 23400);
+    ASSERT_TRUE(write_file(progress_file_path(state, p.digest), write_progress(p)));
+    // Edited since its record was written: a new digest at the old path.
+    pack.title = "edited";
+    ASSERT_TRUE(write_file(mine + "/edited.pack", write_pack(pack)));
+    PackProgress old = fresh_progress(std::string(64, 'c'), mine + "/edited.pack", 6);
+    note_level_reached(old, 4);
+    ASSERT_TRUE(write_file(progress_file_path(state, old.digest), write_progress(old)));
+    // A record no reader takes is named and moved aside, never lost.
+    const std::string bad = progress_file_path(state, std::string(64, 'd'));
+    ASSERT_TRUE(write_file(bad, "velo progress 1\n"));
+
+    const ChildRun run = run_packs({"--list"}, data.path,
+                                   {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, mine + "/edited.pack: edited, by The velo developers, 6 levels; "
+                              "Changed since last played\n" +
+                       mine + "/played.pack: velo, by The velo developers, 6 levels; "
+                              "4 of 6 reached, 3 cleared, best 23,400\n");
+    EXPECT_EQ(run.err, "velo-packs: " + bad + ":2: the record ends before its \"pack\" line; moved aside to " +
+                       bad + ".bad, progress starts afresh\n");
+    EXPECT_EQ(read_file(bad + ".bad"), "velo progress 1\n");
+    EXPECT_EQ(read_file(progress_file_path(state, old.digest)), write_progress(old)) << "the old record stays";
 }

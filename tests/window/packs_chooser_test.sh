@@ -3,7 +3,8 @@
 # the packs of the player's folder and the installed data, a bad one with
 # its fault on stderr and on the screen, never run; the chosen pack plays
 # (its own first level shows); B and SELECT leave; nothing is written
-# anywhere. Its pictures are kept in $VELO_TEST_SHOTS (default
+# anywhere but the progress of the pack played, in the player's state
+# folder. Its pictures are kept in $VELO_TEST_SHOTS (default
 # ./packs-chooser-shots) to be looked at.
 #   tests/window/packs_chooser_test.sh VELO_PACKS VELO_REPLAY
 # Exits 77 (skipped) when the X tools are missing, except under CI.
@@ -145,7 +146,11 @@ leave_with BackSpace
 check "SELECT leaves the empty chooser with status 0" [ "$status" -eq 0 ]
 check "no fault on stderr with no bad pack" [ ! -s "$work/err" ]
 
-written=$(find "$home" "$data" "$work/empty" -newer "$work/before" ! -type d)
-check "velo-packs wrote nothing in the player's home or the data folders${written:+: $written}" [ -z "$written" ]
+state=$home/.local/state/velo
+written=$(find "$home" "$data" "$work/empty" -newer "$work/before" ! -type d \
+    ! \( -path "$state/*" \( -name '*.progress' -o -name '*.lock' \) \))
+check "velo-packs wrote nothing in the player's home or the data folders but progress${written:+: $written}" [ -z "$written" ]
+check "the pack played has its progress, beside its lock alone" \
+    [ "$(cd "$state" && ls | sed 's/^[0-9a-f]\{64\}\././' | sort | tr '\n' ' ')" = ".lock .progress " ]
 checks_passed
 echo "velo-packs' chooser: all checks passed"

@@ -1,0 +1,172 @@
+#!/bin/bash
+# velo-packs keeps a pack's progress across runs, in a real window (Xvfb,
+# openbox, xdotool): a level cleared, velo-packs closed and started again;
+# the chooser shows the progress, the level choice offers the level
+# reached, and the game starts there; B on the level choice and on the
+# title goes back to the chooser; the ending goes back to it with the same
+# pack selected. Its pictures are kept in $VELO_TEST_SHOTS (default
+# ./packs-progress-shots) to be looked at.
+#   tests/window/packs_progress_test.sh VELO_PACKS
+# Exits 77 (skipped) when the X tools are missing, except under CI.
+set -uo pipefail
+. "$(dirname "$0")/../support/window-test.sh"
+packs=$(absolute "$1") work=$scratch
+shots=${VELO_TEST_SHOTS:-$PWD/packs-progress-shots}
+mkdir -p "$shots"
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# Levels of stone with one corridor, the player at column P and the gold at
+# G of row 1, the three guards walled in below: holding LEFT clears the
+# first level alone, holding RIGHT the second and third alone, so what a
+# key clears tells which level is played.
+level() {   # name P G
+    local r c row
+    printf 'level: %s\n' "$1"
+    for ((r = 0; r < 30; r++)); do
+        row=
+        for ((c = 0; c < 30; c++)); do
+            if [ $r -eq 1 ] && [ $c -eq "$2" ]; then row+=7
+            elif [ $r -eq 1 ] && [ $c -eq "$3" ]; then row+=5
+            elif [ $r -eq 1 ] && [ $c -gt 0 ] && [ $c -lt 29 ]; then row+=.
+            elif [ $r -eq 20 ] && { [ $c -eq 5 ] || [ $c -eq 10 ] || [ $c -eq 15 ]; }; then row+=8
+            else row+=6; fi
+        done
+        echo "$row"
+    done
+}
+home=$work/home data=$work/data
+mine=$home/.local/share/velo/packs
+state=$home/.local/state/velo
+mkdir -p "$mine" "$data/packs"
+ln -s "$root/velodat" "$data/velodat"
+{ printf 'velo-pack 1\ntitle: Corridors\nauthor: Window Test\nlicence: CC0-1.0\nlevels: 3\n\n'
+  level 'Gold behind' 5 2; echo; level 'Gold ahead' 1 10; echo; level 'Gold at hand' 1 3; } >"$mine/corridors.pack"
+# Listed first, so the pack played is the second row.
+cp "$root/packs/velo.pack" "$mine/a-first.pack"
+record=$state/$(sha256sum "$mine/corridors.pack" | cut -c1-64).progress
+
+unset SDL_VIDEODRIVER XDG_DATA_HOME XDG_STATE_HOME
+export SDL_AUDIODRIVER=dummy HOME=$home
+in_window=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+
+start_packs() {
+    (cd "$data" && exec "${in_window[@]}" "$packs") >"$work/out" 2>"$work/err" &
+    pid=$!
+    win=$(game_window $pid) || fail "no window appeared within $((WAIT_MS / 1000)) s"
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+}
+ends() {
+    wait_for_exit "$1" $((WAIT_MS / 1000))
+    [ "$status" -ne 137 ] || fail "velo-packs did not end within $((WAIT_MS / 1000)) s"
+}
+differ() { ! cmp -s "$1" "$2"; }
+keep() { pnmtopng "$1" >"$shots/$2.png" && echo "picture: $shots/$2.png"; }
+# The list's part of the chooser, above the chosen pack's details: which
+# rows there are and which one is chosen.
+LIST_HEIGHT=$((150 * 3))
+list_part() {   # picture.ppm out.ppm
+    pamcut -left 0 -top 0 -width 960 -height $LIST_HEIGHT "$1" >"$2"
+}
+shows_list() {   # window list.ppm
+    window_part_shows "$1" "$2" 0 0
+}
+record_says() {   # line
+    grep -qx "$1" "$record" 2>/dev/null
+}
+# Held until the record says LINE, or the deadline passes.
+hold_until_record() {   # key line
+    xdotool keydown "$1"
+    wait_until "$WAIT_MS" record_says "$2"
+    local found=$?
+    xdotool keyup "$1"
+    return $found
+}
+# Pressed until the chooser's list shows as in LIST: which rows, which chosen.
+press_until_list() {   # key list.ppm
+    hold "$1" 0.2
+    shows_list "$win" "$2"
+}
+# One press that changes the picture, seen still before going on.
+press_to_new_picture() {   # key picture.ppm
+    window_pixels "$win" "$work/before.px"
+    hold "$1" 0.2
+    wait_for_still "$win" "$2" "$work/before.px"
+}
+
+# The first run: never played, the pack goes straight to its title; a
+# START there plays the first level, where LEFT clears it.
+start_packs
+wait_for_still "$win" "$work/first.ppm" || fail "no still chooser"
+press_to_new_picture Down "$work/never.ppm" || fail "DOWN did not move the choice"
+keep "$work/never.ppm" chooser-never-played
+press_start_until_reached() {
+    hold Return 0.2
+    record_says "reached 1"
+}
+wait_until "$WAIT_MS" press_start_until_reached || fail "START reached no level"
+hold_until_record Left "reached 2" || fail "holding LEFT did not clear the first level"
+check "the first level cleared is recorded" record_says "cleared 100"
+xdotool key --clearmodifiers alt+F4
+ends $pid
+check "closed in play: status 0" [ "$status" -eq 0 ]
+best=$(sed -n 's/^best //p' "$record")
+check "the score of the closed game is kept" [ "${best:-0}" -gt 0 ]
+
+# Started again: the chooser shows the progress.
+start_packs
+wait_for_still "$win" "$work/first.ppm" || fail "no still chooser in the second run"
+press_to_new_picture Down "$work/chooser.ppm" || fail "DOWN did not move the choice in the second run"
+list_part "$work/chooser.ppm" "$work/list.ppm"
+keep "$work/chooser.ppm" chooser-with-progress
+check "the chooser shows what the first run did" differ "$work/chooser.ppm" "$work/never.ppm"
+
+# The level choice, then B back to the chooser as it was.
+press_to_new_picture Return "$work/choice.ppm" || fail "START showed no level choice"
+keep "$work/choice.ppm" level-choice
+wait_until "$WAIT_MS" press_until_list x "$work/list.ppm" || fail "B on the level choice did not go back"
+echo "ok: B on the level choice goes back to the chooser, the pack still chosen"
+
+# Chosen again, the level reached (the default) to its title, and B there.
+press_to_new_picture Return "$work/choice-again.ppm" || fail "no level choice the second time"
+check "the level choice is as before" cmp -s "$work/choice.ppm" "$work/choice-again.ppm"
+hold Return 0.2
+wait_until "$WAIT_MS" press_until_list x "$work/list.ppm" || fail "B on the title did not go back"
+echo "ok: B on the title goes back to the chooser, the pack still chosen"
+
+# Played from the level reached: RIGHT clears it (only LEFT clears the
+# first), then the last, and the ending goes back to the chooser.
+press_to_new_picture Return "$work/choice-3.ppm" || fail "no level choice the third time"
+hold Return 0.2
+press_start_and_right() {
+    hold Return 0.2
+    hold Right 0.5
+    record_says "reached 3"
+}
+wait_until "$WAIT_MS" press_start_and_right || fail "RIGHT cleared nothing: the game did not start from the second level"
+echo "ok: the game started from the level reached"
+# The ending waits for a button and the record is written once it is
+# pressed; a press after that would choose the pack again.
+press_after_ending() {
+    hold Return 0.2
+    wait_until 2000 record_says "cleared 111"
+}
+xdotool keydown Right
+wait_until "$WAIT_MS" press_after_ending
+found=$?
+xdotool keyup Right
+[ $found -eq 0 ] || fail "holding RIGHT did not clear the last level, or the ending did not end"
+wait_for "$win" "the chooser, the same pack chosen" shows_list "$win" "$work/list.ppm" ||
+    fail "the ending did not go back to the chooser with the pack chosen"
+echo "ok: after the ending the chooser is back, the same pack chosen"
+wait_for_still "$win" "$work/back.ppm" || fail "no still chooser after the ending"
+keep "$work/back.ppm" chooser-after-the-ending
+check "the record holds every level reached and cleared" record_says "reached 3"
+check "the best score is kept and grows" [ "$(sed -n 's/^best //p' "$record")" -gt "$best" ]
+check "the chooser shows the new progress" differ "$work/back.ppm" "$work/chooser.ppm"
+hold x 0.2
+ends $pid
+check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
+check "no fault on stderr" [ ! -s "$work/err" ]
+check "nothing is written beside the packs" [ -z "$(find "$mine" -newer "$mine/a-first.pack" ! -type d)" ]
+[ "$failures" -eq 0 ] || fail "$failures checks failed"
+echo "velo-packs' progress: all checks passed"
