@@ -35,8 +35,8 @@ Pixels make_pixels(int w, int h, uint32_t seed)
 
 // Kept out of line, as a blitter's row loop would be, so the copies of one
 // frame cannot be merged with the next frame's.
-__attribute__((noinline)) void copy_rows(Pixels& dst, int dx, int dy, const Pixels& src, int sx,
-                                         int sy, int w, int h)
+__attribute__((noinline)) void copy_rows(Pixels& dst, int dx, int dy, const Pixels& src, int sx, int sy,
+                                         int w, int h)
 {
     for (int y = 0; y < h; ++y)
         std::memcpy(&dst.px[size_t(dy + y) * dst.w + dx], &src.px[size_t(sy + y) * src.w + sx],

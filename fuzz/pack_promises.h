@@ -25,7 +25,8 @@ inline bool fits_the_screen(const std::string& text, size_t max_chars)
 // otherwise the one that broke.
 inline std::string broken_pack_promise(const std::string& text)
 {
-    for (size_t room : {size_t(0), size_t(1), size_t(18), size_t(23), size_t(26), size_t(31), text.size()})
+    for (size_t room :
+         {size_t(0), size_t(1), size_t(18), size_t(23), size_t(26), size_t(31), text.size()})
         if (!fits_the_screen(text, room))
             return "shown on the screen as more than " + std::to_string(room) + " printable characters";
     Pack pack;

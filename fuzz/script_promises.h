@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t SCRIPT_NAMED_BUTTONS =
-    (1u << BTN_UP) | (1u << BTN_DOWN) | (1u << BTN_LEFT) | (1u << BTN_RIGHT) | (1u << BTN_START) |
-    (1u << BTN_SELECT) | (1u << BTN_L) | (1u << BTN_R) | (1u << BTN_A) | (1u << BTN_B) |
-    (1u << BTN_VOLUP) | (1u << BTN_VOLDOWN);
+constexpr uint32_t SCRIPT_NAMED_BUTTONS = (1u << BTN_UP) | (1u << BTN_DOWN) | (1u << BTN_LEFT) |
+                                          (1u << BTN_RIGHT) | (1u << BTN_START) | (1u << BTN_SELECT) |
+                                          (1u << BTN_L) | (1u << BTN_R) | (1u << BTN_A) | (1u << BTN_B) |
+                                          (1u << BTN_VOLUP) | (1u << BTN_VOLDOWN);
 
 // Parses `text` as the script "fuzz"; empty when every promise holds,
 // otherwise the one that broke.

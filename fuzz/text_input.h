@@ -18,11 +18,13 @@
 struct FuzzSheetSize {
     int w, h;
 };
+// clang-format off
 constexpr FuzzSheetSize FUZZ_FONT_SIZES[] = {
     {FONT_SHEET_MIN_W, FONT_SHEET_MIN_H}, {FONT_SHEET_MIN_W, FONT_SHEET_MIN_H},
     {FONT_SHEET_MIN_W, FONT_SHEET_MIN_H}, {FONT_SHEET_MIN_W, FONT_SHEET_MIN_H},
     {95, 30}, {1, 1}, {640, 480}, {0, 0},
 };
+// clang-format on
 constexpr size_t FUZZ_FONT_SIZE_COUNT = sizeof FUZZ_FONT_SIZES / sizeof FUZZ_FONT_SIZES[0];
 
 // Bytes 0-3: x, 4-7: y (little-endian, any int), 8: the font sheet, the

@@ -12,8 +12,9 @@ static void catch_quit_signals_at_start(int, char**, char**)
 {
     catch_quit_signals();
 }
-__attribute__((section(".preinit_array"), used)) static void (*const QUIT_SIGNALS_AT_START)(int, char**, char**) =
-    catch_quit_signals_at_start;
+__attribute__((section(".preinit_array"),
+               used)) static void (*const QUIT_SIGNALS_AT_START)(int, char**,
+                                                                 char**) = catch_quit_signals_at_start;
 #endif
 
 int main()

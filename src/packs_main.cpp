@@ -33,9 +33,11 @@ int main(int argc, char** argv)
     std::string file;
     int first = 1;
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("%s\nPlays the level pack PACK; given none, shows the packs found to choose one.\n"
-                    "--list prints them instead, one a line with its progress, each bad one with its fault.\n"
-                    "See velo-packs(6).\n", PACKS_USAGE);
+        std::printf(
+            "%s\nPlays the level pack PACK; given none, shows the packs found to choose one.\n"
+            "--list prints them instead, one a line with its progress, each bad one with its fault.\n"
+            "See velo-packs(6).\n",
+            PACKS_USAGE);
         return 0;
     }
     const bool list = argc == 2 && std::strcmp(argv[1], "--list") == 0;
@@ -66,8 +68,8 @@ int main(int argc, char** argv)
     char* cwd = getcwd(nullptr, 0);
     const std::string data_dir = cwd ? cwd : "";
     std::free(cwd);
-    const std::vector<std::string> folders =
-        pack_folders(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), data_dir);
+    const std::vector<std::string> folders = pack_folders(std::getenv("XDG_DATA_HOME"),
+                                                          std::getenv("HOME"), data_dir);
     std::vector<std::string> notes;
     std::vector<ShelfEntry> shelf = find_packs(folders, notes);
     for (const std::string& note : notes)
@@ -77,8 +79,8 @@ int main(int argc, char** argv)
 #else
     constexpr bool PORT = false;
 #endif
-    const std::string progress_at =
-        progress_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), data_dir, PORT);
+    const std::string progress_at = progress_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"),
+                                                    data_dir, PORT);
     if (list) {
         std::vector<std::string> record_notes;
         const std::vector<PackProgress> records = load_all_progress(progress_at, record_notes);

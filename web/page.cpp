@@ -49,7 +49,8 @@ bool trace_wanted = false;
 std::string answer;
 
 EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame), {
-    if (Module.onPlayEvent) Module.onPlayEvent(UTF8ToString(what), name ? UTF8ToString(name) : "", frame);
+    if (Module.onPlayEvent)
+        Module.onPlayEvent(UTF8ToString(what), name ? UTF8ToString(name) : "", frame);
 });
 
 void page_poll(uint8_t buttons[BTN_COUNT])
@@ -251,8 +252,7 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_check_proof(const char* bytes, int le
         return verdict.c_str();
     }
     verdict = std::string("{\"cleared\":") + (checked.cleared ? "true" : "false") +
-              ",\"frames\":" + std::to_string(checked.frames) + ",\"end\":\"" + checked.end +
-              "\"}";
+              ",\"frames\":" + std::to_string(checked.frames) + ",\"end\":\"" + checked.end + "\"}";
     return verdict.c_str();
 }
 

@@ -28,8 +28,14 @@ struct TraceEvent {
     TraceField fields[TRACE_FIELDS_MAX];
 };
 
-inline TraceField trace_text(const char* key, const char* text) { return {key, text, 0}; }
-inline TraceField trace_number(const char* key, int64_t number) { return {key, nullptr, number}; }
+inline TraceField trace_text(const char* key, const char* text)
+{
+    return {key, text, 0};
+}
+inline TraceField trace_number(const char* key, int64_t number)
+{
+    return {key, nullptr, number};
+}
 
 struct RunHooks {
     // Fills one snapshot of every button (1 pressed, 0 released).

@@ -76,8 +76,8 @@ std::vector<ShelfEntry> find_packs(const std::vector<std::string>& folders,
         for (size_t i = 0; i < names.size(); ++i) {
             const std::string& name = names[i];
             if (int(shelf.size()) == SHELF_FILES_MAX) {
-                notes.push_back(folder + ": " + std::to_string(names.size() - i) +
-                                " packs from " + name + " on not listed: only the first " +
+                notes.push_back(folder + ": " + std::to_string(names.size() - i) + " packs from " +
+                                name + " on not listed: only the first " +
                                 std::to_string(SHELF_FILES_MAX) + " are");
                 break;
             }

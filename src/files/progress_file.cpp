@@ -21,7 +21,10 @@ namespace {
 // Names tried for a bad file moved aside before giving up on keeping it.
 constexpr int PROGRESS_ASIDE_NAMES_MAX = 100;
 
-std::string error_text(int number) { return std::strerror(number); }
+std::string error_text(int number)
+{
+    return std::strerror(number);
+}
 
 bool is_digest_name(const std::string& name)
 {
@@ -67,7 +70,11 @@ int lock_record(const std::string& folder, const std::string& digest, std::strin
     return fd;
 }
 
-enum class Found { NONE, READ, BAD };
+enum class Found {
+    NONE,
+    READ,
+    BAD
+};
 
 // The file's bytes, bounded; a missing file is NONE, one that cannot be
 // read or is over the limit BAD with the reason.
@@ -142,8 +149,8 @@ std::string move_aside(const std::string& path)
 
 // Reads the record at path. A bad one is named in note and, with the lock
 // held, moved aside; without it, left where it is.
-Found read_record(const std::string& path, const std::string& digest, int levels,
-                  PackProgress& p, std::string& note, bool locked = true)
+Found read_record(const std::string& path, const std::string& digest, int levels, PackProgress& p,
+                  std::string& note, bool locked = true)
 {
     std::string text, why;
     Found found = read_bounded(path, text, why);
@@ -154,8 +161,8 @@ Found read_record(const std::string& path, const std::string& digest, int levels
         found = Found::BAD;
     }
     if (found == Found::READ && levels > 0 && p.levels != levels) {
-        why = path + ": the record counts " + std::to_string(p.levels) +
-              " levels, the pack has " + std::to_string(levels);
+        why = path + ": the record counts " + std::to_string(p.levels) + " levels, the pack has " +
+              std::to_string(levels);
         found = Found::BAD;
     }
     if (found != Found::BAD)
@@ -185,8 +192,8 @@ bool write_all(int fd, const std::string& text)
 
 } // namespace
 
-std::string progress_folder(const char* xdg_state_home, const char* home,
-                            const std::string& data_dir, bool port)
+std::string progress_folder(const char* xdg_state_home, const char* home, const std::string& data_dir,
+                            bool port)
 {
     if (port)
         return data_dir.empty() ? "" : data_dir + "/conf";
@@ -202,8 +209,8 @@ std::string progress_file_path(const std::string& folder, const std::string& dig
     return folder + "/" + digest + PROGRESS_SUFFIX;
 }
 
-void load_progress(const std::string& folder, const std::string& digest,
-                   const std::string& path, int levels, PackProgress& p, std::string& note)
+void load_progress(const std::string& folder, const std::string& digest, const std::string& path,
+                   int levels, PackProgress& p, std::string& note)
 {
     note.clear();
     p = fresh_progress(digest, path, levels);
@@ -216,7 +223,8 @@ void load_progress(const std::string& folder, const std::string& digest,
     std::string error;
     const int lock = lock_record(folder, digest, error);
     PackProgress found;
-    if (read_record(progress_file_path(folder, digest), digest, levels, found, note, lock >= 0) == Found::READ) {
+    if (read_record(progress_file_path(folder, digest), digest, levels, found, note, lock >= 0) ==
+        Found::READ) {
         p = found;
         p.path = path;
     }
@@ -224,8 +232,7 @@ void load_progress(const std::string& folder, const std::string& digest,
         close(lock);
 }
 
-std::vector<PackProgress> load_all_progress(const std::string& folder,
-                                            std::vector<std::string>& notes)
+std::vector<PackProgress> load_all_progress(const std::string& folder, std::vector<std::string>& notes)
 {
     std::vector<PackProgress> all;
     DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
@@ -261,8 +268,7 @@ std::vector<PackProgress> load_all_progress(const std::string& folder,
     return all;
 }
 
-bool save_progress(const std::string& folder, PackProgress& p, std::string& error,
-                   std::string& note)
+bool save_progress(const std::string& folder, PackProgress& p, std::string& error, std::string& note)
 {
     note.clear();
     if (folder.empty()) {

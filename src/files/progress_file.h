@@ -17,8 +17,8 @@ constexpr int PROGRESS_FILES_MAX = 1000;
 // $XDG_STATE_HOME/velo (XDG_STATE_HOME only when absolute, else
 // HOME/.local/state/velo); the port keeps them in its own folder's conf/,
 // so they move with the card. Empty when there is nowhere to keep them.
-std::string progress_folder(const char* xdg_state_home, const char* home,
-                            const std::string& data_dir, bool port);
+std::string progress_folder(const char* xdg_state_home, const char* home, const std::string& data_dir,
+                            bool port);
 
 std::string progress_file_path(const std::string& folder, const std::string& digest);
 
@@ -26,18 +26,16 @@ std::string progress_file_path(const std::string& folder, const std::string& dig
 // there is none). A file that cannot be read as a record is moved aside,
 // never overwritten or deleted, and named in one line in note; p is then
 // fresh too. levels and path are the pack's as found now.
-void load_progress(const std::string& folder, const std::string& digest,
-                   const std::string& path, int levels, PackProgress& p, std::string& note);
+void load_progress(const std::string& folder, const std::string& digest, const std::string& path,
+                   int levels, PackProgress& p, std::string& note);
 
 // Every record in the folder, at most PROGRESS_FILES_MAX; a bad one is
 // moved aside as load_progress does, one line each in notes.
-std::vector<PackProgress> load_all_progress(const std::string& folder,
-                                            std::vector<std::string>& notes);
+std::vector<PackProgress> load_all_progress(const std::string& folder, std::vector<std::string>& notes);
 
 // Writes p, merged under a lock with the record on disk, to a new file
 // beside the old one, flushed and renamed over it, then flushes the
 // folder. On return p holds the merged record. A failure is one line in
 // error (notes, as load_progress's, may say what was moved aside) and
 // leaves the old record as it was.
-bool save_progress(const std::string& folder, PackProgress& p, std::string& error,
-                   std::string& note);
+bool save_progress(const std::string& folder, PackProgress& p, std::string& error, std::string& note);

@@ -111,8 +111,9 @@ int choose_start_level(const Pack& pack, const PackProgress& progress)
         }
         const int step = is_pressed(now, BTN_DOWN) ? 1 : is_pressed(now, BTN_UP) ? -1 : 0;
         held_for = step == 0 ? 0 : held_for + 1;
-        const bool moves = held_for == 1 || (held_for > LEVEL_CHOICE_REPEAT_AFTER &&
-                                             (held_for - LEVEL_CHOICE_REPEAT_AFTER) % LEVEL_CHOICE_REPEAT_EVERY == 0);
+        const bool moves = held_for == 1 ||
+                           (held_for > LEVEL_CHOICE_REPEAT_AFTER &&
+                            (held_for - LEVEL_CHOICE_REPEAT_AFTER) % LEVEL_CHOICE_REPEAT_EVERY == 0);
         if (moves && chosen + step >= 0 && chosen + step < count) {
             chosen += step;
             redraw = true;

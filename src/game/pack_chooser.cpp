@@ -70,7 +70,8 @@ void draw_details(const ShelfEntry& e, const std::string& progress)
     int y = CHOOSER_DETAIL_Y;
     if (!e.fault.empty()) {
         draw_line(CHOOSER_X, y, "Cannot be played:", CHOOSER_LINE_CHARS);
-        for (const std::string& line : wrap(fault_on_screen(e), CHOOSER_LINE_CHARS, CHOOSER_DETAIL_LINES - 1))
+        for (const std::string& line :
+             wrap(fault_on_screen(e), CHOOSER_LINE_CHARS, CHOOSER_DETAIL_LINES - 1))
             draw_line(CHOOSER_X, y += CHOOSER_LINE_H, line, CHOOSER_LINE_CHARS);
         return;
     }
@@ -116,13 +117,15 @@ void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
         const int y = CHOOSER_LIST_Y + (i - first) * CHOOSER_LINE_H;
         if (i == chosen)
             draw_text(CHOOSER_MARK_X, y, ">");
-        draw_line(CHOOSER_NAME_X, y, e.fault.empty() && !title_repeated(shelf, e.title) ? e.title : e.file_name,
+        draw_line(CHOOSER_NAME_X, y,
+                  e.fault.empty() && !title_repeated(shelf, e.title) ? e.title : e.file_name,
                   CHOOSER_NAME_CHARS);
         char count[8];
         std::snprintf(count, sizeof count, "%3d", e.levels);
         draw_text(CHOOSER_COUNT_X, y, e.fault.empty() ? count : "bad");
     }
-    draw_details(shelf[size_t(chosen)], size_t(chosen) < progress.size() ? progress[size_t(chosen)] : "");
+    draw_details(shelf[size_t(chosen)],
+                 size_t(chosen) < progress.size() ? progress[size_t(chosen)] : "");
     draw_text(CHOOSER_X, CHOOSER_HELP_Y, "START/A play");
     draw_text(CHOOSER_X, CHOOSER_HELP_Y + CHOOSER_LINE_H, "B/SELECT leave");
 }
@@ -169,8 +172,9 @@ int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
         }
         const int step = is_pressed(now, BTN_DOWN) ? 1 : is_pressed(now, BTN_UP) ? -1 : 0;
         held_for = step == 0 ? 0 : held_for + 1;
-        const bool moves = held_for == 1 || (held_for > CHOOSER_REPEAT_AFTER &&
-                                             (held_for - CHOOSER_REPEAT_AFTER) % CHOOSER_REPEAT_EVERY == 0);
+        const bool moves = held_for == 1 ||
+                           (held_for > CHOOSER_REPEAT_AFTER &&
+                            (held_for - CHOOSER_REPEAT_AFTER) % CHOOSER_REPEAT_EVERY == 0);
         if (count > 0 && moves && chosen + step >= 0 && chosen + step < count) {
             chosen += step;
             redraw = true;

@@ -87,7 +87,10 @@ void watch_frame(const GameState& s)
         save_watched();
 }
 
-enum class GameEnd { CHOOSER, STOPPED };
+enum class GameEnd {
+    CHOOSER,
+    STOPPED
+};
 
 // Title and game until a game ends (back to the chooser) or the run stops.
 // L or R in play goes back to the title, as in the game.

@@ -144,10 +144,5 @@ void pace_play_frame()
 }
 
 const RunHooks DEVICE_HOOKS = {
-    device_poll,
-    device_delay,
-    device_title_step_flipped,
-    device_frame_flipped,
-    nullptr,
-    quit_requested,
+    device_poll, device_delay, device_title_step_flipped, device_frame_flipped, nullptr, quit_requested,
 };

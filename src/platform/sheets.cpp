@@ -65,8 +65,8 @@ bool copies_as_plain_rows(const SDL_Surface* src, const SDL_Surface* dst)
     return src != dst && s->BytesPerPixel == 2 && d->BytesPerPixel == 2 && s->Rmask == d->Rmask &&
            s->Gmask == d->Gmask && s->Bmask == d->Bmask && s->Amask == 0 && d->Amask == 0 &&
            !(src->flags & (SDL_SRCALPHA | SDL_RLEACCEL)) &&
-           (!(src->flags & SDL_SRCCOLORKEY) || surface_colour_key(src) <= 0xFFFF) && !SDL_MUSTLOCK(src) &&
-           !SDL_MUSTLOCK(dst) && !src->locked && !dst->locked;
+           (!(src->flags & SDL_SRCCOLORKEY) || surface_colour_key(src) <= 0xFFFF) &&
+           !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) && !src->locked && !dst->locked;
 }
 
 void copy_rows16(const SDL_Surface* src, SDL_Surface* dst, const ClippedCopy& c)

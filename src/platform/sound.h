@@ -3,7 +3,11 @@
 // what it loaded.
 #pragma once
 
-enum SoundEffect { SFX_DIG, SFX_GOLD, SFX_COUNT };
+enum SoundEffect {
+    SFX_DIG,
+    SFX_GOLD,
+    SFX_COUNT
+};
 
 // Opens the mixer as the sound card needs it; the result is remembered so a
 // machine without sound plays on silently.

@@ -9,8 +9,12 @@
 // pad's press.
 inline void stick_to_directions(double x, double y, double dead_zone, uint8_t buttons[BTN_COUNT])
 {
-    if (x < -dead_zone) buttons[BTN_LEFT] = 1;
-    if (x > dead_zone) buttons[BTN_RIGHT] = 1;
-    if (y < -dead_zone) buttons[BTN_UP] = 1;
-    if (y > dead_zone) buttons[BTN_DOWN] = 1;
+    if (x < -dead_zone)
+        buttons[BTN_LEFT] = 1;
+    if (x > dead_zone)
+        buttons[BTN_RIGHT] = 1;
+    if (y < -dead_zone)
+        buttons[BTN_UP] = 1;
+    if (y > dead_zone)
+        buttons[BTN_DOWN] = 1;
 }

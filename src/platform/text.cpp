@@ -8,6 +8,7 @@ namespace {
 
 // ASCII space and punctuation 0x20..0x7E drawn as their lead-0x81 forms;
 // 0 marks the digits and letters, which have ranges of their own.
+// clang-format off
 constexpr unsigned char ASCII_TRAIL[0x7F - 0x20] = {
     0x40, 0x49, 0x68, 0x94, 0x90, 0x93, 0x95, 0x66, // 0x20 .. 0x27
     0x69, 0x6A, 0x96, 0x7B, 0x43, 0x7C, 0x44, 0x5E, // 0x28 .. 0x2F
@@ -22,14 +23,17 @@ constexpr unsigned char ASCII_TRAIL[0x7F - 0x20] = {
     0, 0, 0, 0, 0, 0, 0, 0,                         // 0x70 .. 0x77
     0, 0, 0, 0x6F, 0x62, 0x70, 0x60,                // 0x78 .. 0x7E
 };
+// clang-format on
 
 // Half-width katakana and punctuation 0xA0..0xDF, as their full-width glyphs.
+// clang-format off
 constexpr short HALF_WIDTH_GLYPH[0xE0 - 0xA0] = {
     0,   2,   53,  54,  1,   5,   374, 293, 295, 297, 299, 301, 359, 361, 363, 327,
     27,  294, 296, 298, 300, 302, 303, 305, 307, 309, 311, 313, 315, 317, 319, 321,
     323, 325, 328, 330, 332, 334, 335, 336, 337, 338, 339, 342, 345, 348, 351, 354,
     355, 356, 357, 358, 360, 362, 364, 365, 366, 367, 368, 369, 371, 375, 10,  11,
 };
+// clang-format on
 
 } // namespace
 

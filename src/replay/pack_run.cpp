@@ -10,7 +10,10 @@ namespace {
 constexpr const char* PACK_SCRIPT_PREFIX = "# pack sha256 ";
 constexpr size_t SHA256_HEX_DIGITS = 64;
 
-std::string short_digest(const std::string& sha256) { return sha256.substr(0, 12) + "…"; }
+std::string short_digest(const std::string& sha256)
+{
+    return sha256.substr(0, 12) + "…";
+}
 
 } // namespace
 
@@ -33,7 +36,10 @@ std::string pack_record(const RunPack& run_pack)
            "\",\"levels\":" + std::to_string(run_pack.pack.levels.size()) + "}\n";
 }
 
-std::string pack_script_line(const std::string& sha256) { return PACK_SCRIPT_PREFIX + sha256; }
+std::string pack_script_line(const std::string& sha256)
+{
+    return PACK_SCRIPT_PREFIX + sha256;
+}
 
 bool script_fits_pack(const std::string& script_text, const std::string& script_name,
                       const std::string& sha256, std::string& error)

@@ -28,7 +28,8 @@ struct Lehmer {
 bool read_number(std::istringstream& fields, uint32_t most, uint32_t& value)
 {
     std::string word;
-    if (!(fields >> word) || word.size() > 10 || word.find_first_not_of("0123456789") != std::string::npos)
+    if (!(fields >> word) || word.size() > 10 ||
+        word.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const uint64_t v = std::stoull(word);
     if (v < 1 || v > most)

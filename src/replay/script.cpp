@@ -13,11 +13,13 @@ struct ButtonName {
     int button;
 };
 
+// clang-format off
 constexpr ButtonName BUTTON_NAMES[] = {
     {"UP", BTN_UP},       {"DOWN", BTN_DOWN},     {"LEFT", BTN_LEFT}, {"RIGHT", BTN_RIGHT},
     {"START", BTN_START}, {"SELECT", BTN_SELECT}, {"L", BTN_L},        {"R", BTN_R},
     {"A", BTN_A},         {"B", BTN_B},           {"VOLUP", BTN_VOLUP}, {"VOLDOWN", BTN_VOLDOWN},
 };
+// clang-format on
 
 constexpr size_t SHOWN_TOKEN_MAX = 32;
 
@@ -148,8 +150,8 @@ bool read_script_text(const std::string& path, std::string& text, std::string& e
     return true;
 }
 
-bool parse_script(const std::string& text, const std::string& name,
-                  std::vector<ScriptRun>& runs, std::string& error)
+bool parse_script(const std::string& text, const std::string& name, std::vector<ScriptRun>& runs,
+                  std::string& error)
 {
     runs.clear();
     size_t line_start = 0;

@@ -26,5 +26,5 @@ bool read_script_text(const std::string& path, std::string& text, std::string& e
 std::string script_display_name(const std::string& path);
 // Parses a whole script. On a fault, error is "NAME:LINE: message" and
 // runs holds what came before it.
-bool parse_script(const std::string& text, const std::string& name,
-                  std::vector<ScriptRun>& runs, std::string& error);
+bool parse_script(const std::string& text, const std::string& name, std::vector<ScriptRun>& runs,
+                  std::string& error);

@@ -10,10 +10,10 @@
 
 struct ScriptCursor {
     std::vector<ScriptRun> script;
-    size_t line = 0;       // the script's line being played
-    uint32_t used = 0;     // of its polls, those already played
-    uint64_t polls = 0;    // polls played from the script
-    bool used_up = false;  // a poll found no line left
+    size_t line = 0;      // the script's line being played
+    uint32_t used = 0;    // of its polls, those already played
+    uint64_t polls = 0;   // polls played from the script
+    bool used_up = false; // a poll found no line left
 };
 
 // Fills one poll's buttons from the script. Once it is used up the poll

@@ -70,8 +70,7 @@ static void climb_up(const GameState& s, Guard& g)
         tile_or_stone(s, g.col, g.row - 1) != TILE_BRICK && g.row > pr)
         g.climbing = 1;
     uint8_t here = tile_or_stone(s, g.col, g.row);
-    if ((here == TILE_GOLD || here == TILE_EMPTY) &&
-        tile_or_stone(s, g.col, g.row + 1) == TILE_LADDER) {
+    if ((here == TILE_GOLD || here == TILE_EMPTY) && tile_or_stone(s, g.col, g.row + 1) == TILE_LADDER) {
         g.dir_x = heading_toward(g.col, s.player_col);
         g.climbing = 0;
     }

@@ -91,8 +91,8 @@ void apply_fall(GameState& s)
     uint8_t here = own_cell(s);
     uint8_t below = cell_below(s);
     bool open_here = here == TILE_EMPTY || here == TILE_HOLE;
-    bool open_below =
-        below == TILE_EMPTY || below == TILE_HOLE || below == TILE_ROPE || below == TILE_GOLD;
+    bool open_below = below == TILE_EMPTY || below == TILE_HOLE || below == TILE_ROPE ||
+                      below == TILE_GOLD;
     // A gold cell does not let him fall out of it in the frame he entered it:
     // he waits there for the next frame's pickup.
     if (open_here && open_below && s.player_row <= MAP_ROWS - 2 && !s.attempt_over) {

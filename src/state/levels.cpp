@@ -2,6 +2,7 @@
 
 // One row per line, row 0 first: '.' empty, 1 brick, 3 ladder, 4 rope,
 // 5 gold, 6 stone, 7 player start, 8 guard start.
+// clang-format off
 const char* const level_table[LEVEL_COUNT][MAP_ROWS] = {
     { // level 1
         "1............................1",
@@ -196,6 +197,7 @@ const char* const level_table[LEVEL_COUNT][MAP_ROWS] = {
         "166666363636333636333633366661",
     },
 };
+// clang-format on
 
 uint8_t level_tile(int level, int col, int row)
 {

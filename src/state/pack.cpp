@@ -125,7 +125,10 @@ bool take_line(PackReader& r, std::string& out)
     return true;
 }
 
-bool at_end(const PackReader& r) { return r.pos >= r.text.size(); }
+bool at_end(const PackReader& r)
+{
+    return r.pos >= r.text.size();
+}
 
 // The next line begins with prefix; does not take it.
 bool next_starts_with(const PackReader& r, const std::string& prefix)
@@ -211,8 +214,7 @@ bool take_level(PackReader& r, int number, int count, PackLevel& level)
         if (!take_line(r, cells)) {
             if (r.error.empty())
                 fault(r, r.line + 1, 1,
-                      "the file ends in " + which + " after " + std::to_string(row) +
-                          " of its 30 rows");
+                      "the file ends in " + which + " after " + std::to_string(row) + " of its 30 rows");
             return false;
         }
         for (size_t col = 0; col < cells.size(); ++col) {
@@ -265,11 +267,11 @@ bool take_level(PackReader& r, int number, int count, PackLevel& level)
         std::string stray;
         if (!take_line(r, stray))
             return false;
-        return fault(r, r.line, 1,
-                     "expected a blank line or 'proof: ' after the 30 rows of " + which);
+        return fault(r, r.line, 1, "expected a blank line or 'proof: ' after the 30 rows of " + which);
     }
     int proof_lines = 0;
-    if (!take_count(r, PACK_PART_PROOF, "proof", "proof's line count", "a proof has 1 to " + std::to_string(PACK_PROOF_LINES_MAX) + " lines",
+    if (!take_count(r, PACK_PART_PROOF, "proof", "proof's line count",
+                    "a proof has 1 to " + std::to_string(PACK_PROOF_LINES_MAX) + " lines",
                     PACK_PROOF_LINES_MAX, proof_lines))
         return false;
     level.proof.resize(proof_lines);
@@ -326,8 +328,9 @@ bool read_pack_text(PackReader& r, Pack& pack)
     if (!take_field(r, PACK_PART_TITLE, "title", "title", pack.title) ||
         !take_field(r, PACK_PART_AUTHOR, "author", "author", pack.author) ||
         !take_field(r, PACK_PART_LICENCE, "licence", "licence", pack.licence) ||
-        !take_count(r, PACK_PART_LEVEL_COUNT, "levels", "level count", "a pack has 1 to " + std::to_string(PACK_LEVELS_MAX) + " levels",
-                    PACK_LEVELS_MAX, count))
+        !take_count(r, PACK_PART_LEVEL_COUNT, "levels", "level count",
+                    "a pack has 1 to " + std::to_string(PACK_LEVELS_MAX) + " levels", PACK_LEVELS_MAX,
+                    count))
         return false;
     pack.levels.resize(count);
     for (int i = 0; i < count; ++i)

@@ -88,13 +88,9 @@ std::string write_progress(const PackProgress& p)
     std::string marks;
     for (bool c : p.cleared)
         marks += c ? '1' : '0';
-    return std::string(PROGRESS_FIRST_LINE) + "\n" +
-           "pack " + p.digest + "\n" +
-           "path " + p.path + "\n" +
-           "levels " + std::to_string(p.levels) + "\n" +
-           "reached " + std::to_string(p.reached) + "\n" +
-           "cleared " + marks + "\n" +
-           "best " + std::to_string(p.best_score) + "\n";
+    return std::string(PROGRESS_FIRST_LINE) + "\n" + "pack " + p.digest + "\n" + "path " + p.path +
+           "\n" + "levels " + std::to_string(p.levels) + "\n" + "reached " + std::to_string(p.reached) +
+           "\n" + "cleared " + marks + "\n" + "best " + std::to_string(p.best_score) + "\n";
 }
 
 namespace {
@@ -133,8 +129,7 @@ bool is_plain_path(const std::string& text)
 
 } // namespace
 
-bool read_progress(const std::string& text, const std::string& name, PackProgress& p,
-                   std::string& error)
+bool read_progress(const std::string& text, const std::string& name, PackProgress& p, std::string& error)
 {
     p = PackProgress();
     int line_number = 0;

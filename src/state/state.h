@@ -71,7 +71,10 @@ struct GameState {
     const Pack* pack = nullptr;
 };
 
-inline int cell_index(int col, int row) { return row * MAP_COLS + col; }
+inline int cell_index(int col, int row)
+{
+    return row * MAP_COLS + col;
+}
 
 // The tile at (col, row); beyond the map's edge counts as stone, so no
 // neighbour test reads outside the map.
@@ -82,7 +85,10 @@ inline uint8_t tile_or_stone(const GameState& s, int col, int row)
     return s.tile_map[cell_index(col, row)];
 }
 
-inline bool is_solid(uint8_t tile) { return tile == TILE_BRICK || tile == TILE_STONE; }
+inline bool is_solid(uint8_t tile)
+{
+    return tile == TILE_BRICK || tile == TILE_STONE;
+}
 
 void reset_game(GameState& s);
 void begin_level_pass(GameState& s);

@@ -31,6 +31,7 @@ TEST(files_pack_shelf, the_players_folder_comes_first_then_the_installed_one)
         std::string data_dir;
         std::vector<std::string> folders;
     };
+    // clang-format off
     const Case CASES[] = {
         {"/x/data", "/home/p", "/usr/share/games/velo", {"/x/data/velo/packs", "/usr/share/games/velo/packs"}},
         {nullptr, "/home/p", "/g", {"/home/p/.local/share/velo/packs", "/g/packs"}},
@@ -41,6 +42,7 @@ TEST(files_pack_shelf, the_players_folder_comes_first_then_the_installed_one)
         {nullptr, "", "/g", {"/g/packs"}},
         {nullptr, "rel", "", {"packs"}},
     };
+    // clang-format on
     for (const Case& c : CASES)
         EXPECT_EQ(pack_folders(c.xdg, c.home, c.data_dir), c.folders) << (c.xdg ? c.xdg : "(unset)");
 }
@@ -61,8 +63,8 @@ TEST(files_pack_shelf, packs_are_listed_by_name_folder_by_folder_and_bad_ones_ca
     ASSERT_TRUE(write_file(installed / "velo.pack", write_pack(built_in_pack())));
 
     std::vector<std::string> notes;
-    const std::vector<ShelfEntry> shelf =
-        find_packs({mine.path, mine / "absent", installed.path}, notes);
+    const std::vector<ShelfEntry> shelf = find_packs({mine.path, mine / "absent", installed.path},
+                                                     notes);
     EXPECT_TRUE(notes.empty());
     struct Seen {
         std::string file, title;
@@ -72,7 +74,8 @@ TEST(files_pack_shelf, packs_are_listed_by_name_folder_by_folder_and_bad_ones_ca
     const std::vector<Seen> expected = {
         {"a.pack", "First", 1, ""},
         {"b.pack", "Second", 1, ""},
-        {"bad.pack", "", 0, mine / "bad.pack" + ":1:11: pack format version '2', this velo reads 'velo-pack 1'"},
+        {"bad.pack", "", 0,
+         mine / "bad.pack" + ":1:11: pack format version '2', this velo reads 'velo-pack 1'"},
         {"folder.pack", "", 0, mine / "folder.pack" + ": cannot read the pack: not a plain file"},
         {"pipe.pack", "", 0, mine / "pipe.pack" + ": cannot read the pack: not a plain file"},
         {"velo.pack", "velo", 6, ""},
@@ -112,5 +115,6 @@ TEST(files_pack_shelf, a_folder_that_cannot_be_listed_is_one_note)
     ASSERT_TRUE(write_file(dir / "plain", "x"));
     std::vector<std::string> notes;
     EXPECT_TRUE(find_packs({dir / "plain"}, notes).empty());
-    EXPECT_EQ(notes, std::vector<std::string>{dir / "plain" + ": cannot list the packs: Not a directory"});
+    EXPECT_EQ(notes,
+              std::vector<std::string>{dir / "plain" + ": cannot list the packs: Not a directory"});
 }

@@ -65,6 +65,7 @@ TEST(files_progress_file, records_live_in_the_players_state_folder_or_the_ports_
         bool port;
         std::string folder;
     };
+    // clang-format off
     const Case CASES[] = {
         {"/x/state", "/home/p", false, "/x/state/velo"},
         {nullptr, "/home/p", false, "/home/p/.local/state/velo"},
@@ -74,6 +75,7 @@ TEST(files_progress_file, records_live_in_the_players_state_folder_or_the_ports_
         {nullptr, "rel", false, ""},
         {"/x/state", "/home/p", true, "/roms/ports/velo/conf"},
     };
+    // clang-format on
     for (const Case& c : CASES)
         EXPECT_EQ(progress_folder(c.xdg, c.home, "/roms/ports/velo", c.port), c.folder)
             << (c.xdg ? c.xdg : "(none)") << " " << (c.home ? c.home : "(none)");
@@ -132,8 +134,9 @@ TEST(files_progress_file, a_record_that_cannot_be_read_is_moved_aside_never_over
     ASSERT_TRUE(write_file(path, std::string(PROGRESS_BYTES_MAX + 1, '\n')));
     std::vector<std::string> notes;
     EXPECT_TRUE(load_all_progress(folder, notes).empty());
-    EXPECT_EQ(notes, std::vector<std::string>{path + ": 8193 bytes, over the record limit of 8192; moved aside to " +
-                                              path + ".bad-5, progress starts afresh"});
+    EXPECT_EQ(notes, std::vector<std::string>{
+                         path + ": 8193 bytes, over the record limit of 8192; moved aside to " + path +
+                         ".bad-5, progress starts afresh"});
     // Written again after it: the new record beside every one moved aside.
     ASSERT_TRUE(saved(folder, record_with_best(1)));
     EXPECT_EQ(names_in(folder).size(), 7u);
@@ -203,7 +206,8 @@ TEST(files_progress_file, a_kill_at_any_moment_of_a_write_leaves_the_old_record_
         ASSERT_EQ(waitpid(child, &status, 0), child);
         PackProgress p;
         std::string error;
-        ASSERT_TRUE(read_progress(read_file(path), path, p, error)) << "after kill " << kill_number << ": " << error;
+        ASSERT_TRUE(read_progress(read_file(path), path, p, error))
+            << "after kill " << kill_number << ": " << error;
         ASSERT_GE(p.best_score, best_seen);
         (p.best_score == best_seen ? same : moved_on) += 1;
         best_seen = p.best_score;
@@ -234,7 +238,8 @@ TEST(files_progress_file, a_full_disk_is_one_line_and_keeps_the_old_record)
                 _exit(3);
             _exit(0);
         };
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
             say("skip: cannot mount a tmpfs here");
         const std::string folder = dir / "velo", path = progress_file_path(folder, DIGEST);
@@ -246,7 +251,8 @@ TEST(files_progress_file, a_full_disk_is_one_line_and_keeps_the_old_record)
         // The rest of the disk filled.
         if (FILE* fill = std::fopen((dir / "fill").c_str(), "wb")) {
             const std::string block(4096, 'x');
-            while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
+            while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() &&
+                   std::fflush(fill) == 0) {
             }
             std::fclose(fill);
         }
@@ -267,8 +273,9 @@ TEST(files_progress_file, a_full_disk_is_one_line_and_keeps_the_old_record)
     if (said.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << said.substr(6);
     const std::string path = progress_file_path(dir / "velo", DIGEST);
-    EXPECT_EQ(said, "refused\n" + path + ": cannot write the progress record: No space left on device; "
-                    "the old record is kept\nold kept\nno new left");
+    EXPECT_EQ(said, "refused\n" + path +
+                        ": cannot write the progress record: No space left on device; "
+                        "the old record is kept\nold kept\nno new left");
     std::printf("full disk: %s\n", said.substr(8, said.find('\n', 8) - 8).c_str());
 }
 
@@ -287,6 +294,7 @@ TEST(files_progress_file, a_folder_that_cannot_be_written_is_still_read_and_a_wr
     EXPECT_EQ(note, "");
     EXPECT_EQ(p.best_score, 300);
     EXPECT_FALSE(save_progress(folder, p, error, note));
-    EXPECT_EQ(error, folder + "/" + DIGEST + ".lock: cannot lock the progress record: Permission denied");
+    EXPECT_EQ(error,
+              folder + "/" + DIGEST + ".lock: cannot lock the progress record: Permission denied");
     chmod(folder.c_str(), 0700);
 }

@@ -21,7 +21,8 @@ namespace {
 std::vector<fs::path> corpus(const char* target)
 {
     std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(VELO_SOURCE_DIR) / "fuzz" / "corpus" / target))
+    for (const fs::directory_entry& e :
+         fs::directory_iterator(fs::path(VELO_SOURCE_DIR) / "fuzz" / "corpus" / target))
         if (e.is_regular_file())
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
@@ -68,8 +69,9 @@ TEST(fuzz_corpus, draw_text_stays_in_bounds_on_every_corpus_input)
     std::vector<fs::path> files = corpus("text");
     ASSERT_FALSE(files.empty());
     std::vector<Uint16> buffer(size_t(GUARDED_W) * GUARDED_H, GUARD_COLOUR);
-    SurfacePtr guarded(SDL_CreateRGBSurfaceFrom(&buffer[size_t(GUARD_PX) * GUARDED_W + GUARD_PX], SCREEN_W,
-                                                SCREEN_H, 16, GUARDED_W * 2, 0xF800, 0x07E0, 0x001F, 0));
+    SurfacePtr guarded(SDL_CreateRGBSurfaceFrom(&buffer[size_t(GUARD_PX) * GUARDED_W + GUARD_PX],
+                                                SCREEN_W, SCREEN_H, 16, GUARDED_W * 2, 0xF800, 0x07E0,
+                                                0x001F, 0));
     ASSERT_TRUE(guarded);
     int drew = 0;
     for (const fs::path& f : files) {
@@ -78,7 +80,8 @@ TEST(fuzz_corpus, draw_text_stays_in_bounds_on_every_corpus_input)
         const std::string bytes = read_file(f);
         draw_fuzz_text(decode_fuzz_text(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
                        guarded.get());
-        ASSERT_EQ(broken_guard(buffer), "") << f.filename() << " drew outside the screen, first at this pixel";
+        ASSERT_EQ(broken_guard(buffer), "")
+            << f.filename() << " drew outside the screen, first at this pixel";
         for (int y = 0; y < SCREEN_H && !drew; ++y)
             for (int x = 0; x < SCREEN_W; ++x)
                 if (buffer[size_t(GUARD_PX + y) * GUARDED_W + GUARD_PX + x] != 0) {
@@ -108,5 +111,6 @@ TEST(fuzz_corpus, progress_reader_keeps_its_promises_on_every_corpus_input)
         std::string error;
         accepted += read_progress(read_file(f), "f", p, error);
     }
-    EXPECT_GT(accepted, 0) << "no corpus input is a good record: the write-back promise is never checked";
+    EXPECT_GT(accepted, 0)
+        << "no corpus input is a good record: the write-back promise is never checked";
 }

@@ -91,7 +91,7 @@ double db(double ratio)
 }
 
 struct Effect {
-    std::string name;  // as the trace names it
+    std::string name; // as the trace names it
     Samples samples;
 };
 
@@ -183,10 +183,9 @@ MixRun run_with_disk_audio(const std::string& script)
     setup.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}};
     setup.give_up_seconds = 120;
     MixRun run;
-    const ChildRun child = run_child(VELO_REPLAY_PATH,
-                                     {"--data", VELO_SOURCE_DIR, "--paced", "--trace", trace,
-                                      scratch.path + "/script.txt"},
-                                     setup);
+    const ChildRun child = run_child(
+        VELO_REPLAY_PATH,
+        {"--data", VELO_SOURCE_DIR, "--paced", "--trace", trace, scratch.path + "/script.txt"}, setup);
     run.status = child.status;
     run.stderr_text = child.err;
     std::istringstream lines(read_file(trace));
@@ -199,7 +198,8 @@ MixRun run_with_disk_audio(const std::string& script)
     for (const Effect& e : run.effects) {
         const std::vector<int> copies = copies_per_frame(run.trace, e.name);
         std::vector<Onset> found = find_onsets(run.capture, e, copies.size());
-        std::sort(found.begin(), found.end(), [](const Onset& a, const Onset& b) { return a.at < b.at; });
+        std::sort(found.begin(), found.end(),
+                  [](const Onset& a, const Onset& b) { return a.at < b.at; });
         for (size_t i = 0; i < found.size(); ++i)
             found[i].copies = copies[i];
         run.onsets.insert(run.onsets.end(), found.begin(), found.end());
@@ -275,8 +275,7 @@ void print_figures(const char* what, const MixRun& run)
         levels += one;
     }
     std::printf("%s: %zu samples, peak %d, %zu at full scale; effect over music (dB):%s\n", what,
-                run.capture.size(), peak(run.capture), full_scale_samples(run.capture),
-                levels.c_str());
+                run.capture.size(), peak(run.capture), full_scale_samples(run.capture), levels.c_str());
 }
 
 // The scripts' frames lie under the buttons; VOLUP held from the first frame
@@ -318,7 +317,8 @@ void expect_clear_matches(const MixRun& run)
 
 TEST(game_audio_mix, at_volume_20_no_effect_is_more_than_10_db_over_the_music)
 {
-    const MixRun clear = run_with_disk_audio(read_file(VELO_SOURCE_DIR "/tests/pinned/clear_level_1.txt"));
+    const MixRun clear = run_with_disk_audio(
+        read_file(VELO_SOURCE_DIR "/tests/pinned/clear_level_1.txt"));
     const MixRun both = run_with_disk_audio(BOTH_EFFECTS_AT_ONCE);
     for (const MixRun* run : {&clear, &both}) {
         expect_effects_found_as_traced(*run);
@@ -340,7 +340,8 @@ TEST(game_audio_mix, at_volume_120_music_and_every_effect_at_once_stay_below_ful
     const MixRun both = run_with_disk_audio("START\n25 VOLUP\n" + BOTH_EFFECTS_AT_ONCE.substr(6));
     for (const MixRun* run : {&clear, &both}) {
         expect_effects_found_as_traced(*run);
-        print_figures(run == &clear ? "level 1 clear, volume 120" : "two digs and gold, volume 120", *run);
+        print_figures(run == &clear ? "level 1 clear, volume 120" : "two digs and gold, volume 120",
+                      *run);
         EXPECT_EQ(full_scale_samples(run->capture), 0u);
         int frames_at_120 = 0;
         for (const nlohmann::json& r : run->trace)
@@ -351,6 +352,7 @@ TEST(game_audio_mix, at_volume_120_music_and_every_effect_at_once_stay_below_ful
     bool all_three = false;
     for (const Onset& d : both.onsets)
         for (const Onset& g : both.onsets)
-            all_three |= d.effect->name == "dig" && d.copies == 2 && g.effect->name == "gold" && d.at == g.at;
+            all_three |= d.effect->name == "dig" && d.copies == 2 && g.effect->name == "gold" &&
+                         d.at == g.at;
     EXPECT_TRUE(all_three);
 }

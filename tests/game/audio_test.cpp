@@ -15,12 +15,14 @@ TEST(game_audio, volume_steps_stop_at_their_bounds)
         const char* script;
         int volume;
     };
+    // clang-format off
     const Case cases[] = {
         {"START\n- \n25 VOLUP\n", 120},        // 20 + 5 per frame, held at 120
         {"START\n-\n6 VOLDOWN\n", 0},          // 20 down to 0 in four frames, held there
         {"START\n-\n25 VOLUP\nVOLUP VOLDOWN\n", 115},
         {"START\n-\n6 VOLDOWN\nVOLUP VOLDOWN\n", 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ReplayRun run = run_replay(std::string(c.script) + "-\n");
         ASSERT_EQ(run.status, 0) << run.stderr_text;

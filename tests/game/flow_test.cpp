@@ -15,9 +15,8 @@ TEST(game_flow, title_pass_runs_its_steps_in_order)
 {
     ReplayRun run = run_replay("START\n2 -\n");
     ASSERT_EQ(run.status, 0) << run.stderr_text;
-    std::vector<std::string> expected = {
-        "title", "halt", "volume", "music", "delay", "delay", "music",
-        "halt", "volume", "setup", "delay", "music", "end"};
+    std::vector<std::string> expected = {"title", "halt",   "volume", "music", "delay", "delay", "music",
+                                         "halt",  "volume", "setup",  "delay", "music", "end"};
     EXPECT_EQ(event_names(run), expected);
     std::vector<json> music = records(run, "music");
     ASSERT_EQ(music.size(), 3u);

@@ -21,6 +21,7 @@ struct LevelSummary {
     Pos guards[GUARD_COUNT];
 };
 
+// clang-format off
 const LevelSummary LEVEL_SUMMARIES[LEVEL_COUNT] = {
     {8, {4, 3}, {{22, 9}, {17, 15}, {13, 21}}},
     {7, {11, 10}, {{26, 2}, {4, 3}, {18, 23}}},
@@ -29,6 +30,7 @@ const LevelSummary LEVEL_SUMMARIES[LEVEL_COUNT] = {
     {6, {11, 11}, {{20, 8}, {19, 17}, {10, 20}}},
     {15, {5, 2}, {{23, 1}, {27, 1}, {21, 3}}},
 };
+// clang-format on
 
 // What a previous level, a previous attempt and its guards may have left behind.
 void leave_leftovers(GameState& s)
@@ -87,8 +89,8 @@ TEST(game_level_screen, loading_takes_the_starts_out_and_draws_every_cell_as_it_
                 if (now != (start ? TILE_EMPTY : code) && wrong_cells++ == 0)
                     ADD_FAILURE() << "tile_map (" << col << ", " << row << ") is " << int(now);
                 if (drawn.cell_drawn_at(col, row) != code && wrong_draws++ == 0)
-                    ADD_FAILURE() << "(" << col << ", " << row << ") drawn as " << drawn.cell_drawn_at(col, row)
-                                  << ", expected " << int(code);
+                    ADD_FAILURE() << "(" << col << ", " << row << ") drawn as "
+                                  << drawn.cell_drawn_at(col, row) << ", expected " << int(code);
             }
         EXPECT_EQ(gold, want.gold);
         EXPECT_EQ(wrong_cells, 0);

@@ -34,6 +34,7 @@ struct OutcomeCase {
     bool lives_redrawn_in_last_frame;
 };
 
+// clang-format off
 const OutcomeCase OUTCOME_CASES[] = {
     {"the_sixth_level_cleared_shows_the_ending_and_gives_no_life", LEVEL_COUNT - 1, 3, false, 0,
      {{}, {BTN_START}, {}}, 1,
@@ -61,6 +62,7 @@ const OutcomeCase OUTCOME_CASES[] = {
     {"select_released_by_the_frames_poll_gives_up_once", 0, 3, true, 0, {{BTN_SELECT}, {}}, 2,
      {"banner PIC_GIVE_UP", "delay 2000", "setup 2 0", "delay 2000"}, 0, 2, SETUP_RETRY, 0, false},
 };
+// clang-format on
 
 // What the player sees of the outcomes in the trace: banners, delays, and
 // set-up screens by their mode and level.
@@ -141,6 +143,8 @@ TEST_P(game_outcomes, frames_end_as_the_player_sees_them)
 }
 
 INSTANTIATE_TEST_SUITE_P(run_frame, game_outcomes, testing::ValuesIn(OUTCOME_CASES),
-                         [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<OutcomeCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

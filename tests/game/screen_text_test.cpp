@@ -5,13 +5,15 @@
 
 #include <string>
 
-TEST(game_screen_text, screen_text_keeps_printable_ascii_and_shows_a_character_of_anything_else_as_one_mark)
+TEST(game_screen_text,
+     screen_text_keeps_printable_ascii_and_shows_a_character_of_anything_else_as_one_mark)
 {
     struct Case {
         std::string text;
         size_t max;
         std::string shown;
     };
+    // clang-format off
     const Case CASES[] = {
         {"Caves", 10, "Caves"},
         {"Zo\xC3\xAB", 10, "Zo?"},
@@ -24,6 +26,7 @@ TEST(game_screen_text, screen_text_keeps_printable_ascii_and_shows_a_character_o
         {"", 5, ""},
         {"abc", 0, ""},
     };
+    // clang-format on
     for (const Case& c : CASES)
         EXPECT_EQ(screen_text(c.text, c.max), c.shown) << c.text;
 }

@@ -130,10 +130,12 @@ struct StopCase {
     const char* name;
     std::function<GameState()> fixture;
     std::function<void(GameState&, Buttons&)> run;
-    std::vector<std::vector<int>> polls; // held before the run, then what each poll finds before the stop
-    std::string last_traced;             // the last event before the stop
+    std::vector<std::vector<int>>
+        polls;               // held before the run, then what each poll finds before the stop
+    std::string last_traced; // the last event before the stop
 };
 
+// clang-format off
 const StopCase STOP_CASES[] = {
     {"the_wait_after_the_ending", [] { return floor_fixture(LEVEL_COUNT - 1, 3, false, 0); },
      one_frame, {}, "delay 2500"},
@@ -151,6 +153,7 @@ const StopCase STOP_CASES[] = {
     {"the_titles_wait_for_start", [] { return GameState(); }, run_intro, {{}, {}, {}, {}, {}},
      "music velodat/op.ogg -1"},
 };
+// clang-format on
 
 void PrintTo(const StopCase& c, std::ostream* os)
 {

@@ -64,19 +64,19 @@ TEST(platform_blit_paths, row_copies_clip_and_key_exactly_as_sdl_upper_blit)
     number_pixels(sheet.get(), 1, true);
 
     std::vector<Copy> copies = {
-        {0, 0, 5, 9, 37, 23},         // whole sheet
-        {3, 4, -20, 100, 30, 10},     // off the left edge
-        {3, 4, 310, 235, 30, 10},     // off the right and bottom edges
-        {0, 0, 320, 0, 8, 8},         // just beyond the right edge
-        {0, 0, -8, -8, 8, 8},         // just beyond the top-left corner
-        {-5, -3, 10, 10, 20, 12},     // source starting left of and above the sheet
-        {30, 20, 50, 50, 20, 20},     // source running off the sheet
-        {37, 0, 50, 50, 4, 4},        // source wholly beyond the sheet
-        {0, 0, 50, 50, 0, 5},         // empty
-        {0, 0, 50, 50, -1, 3},        // width narrowed to 65535
-        {0, 0, 40000, 30, 10, 10},    // x narrowed to -25536
-        {0, 0, 100, 100, 70000, 70},  // width narrowed to 4464
-        {32768, 0, 10, 10, 40, 40},   // source x narrowed to -32768
+        {0, 0, 5, 9, 37, 23},        // whole sheet
+        {3, 4, -20, 100, 30, 10},    // off the left edge
+        {3, 4, 310, 235, 30, 10},    // off the right and bottom edges
+        {0, 0, 320, 0, 8, 8},        // just beyond the right edge
+        {0, 0, -8, -8, 8, 8},        // just beyond the top-left corner
+        {-5, -3, 10, 10, 20, 12},    // source starting left of and above the sheet
+        {30, 20, 50, 50, 20, 20},    // source running off the sheet
+        {37, 0, 50, 50, 4, 4},       // source wholly beyond the sheet
+        {0, 0, 50, 50, 0, 5},        // empty
+        {0, 0, 50, 50, -1, 3},       // width narrowed to 65535
+        {0, 0, 40000, 30, 10, 10},   // x narrowed to -25536
+        {0, 0, 100, 100, 70000, 70}, // width narrowed to 4464
+        {32768, 0, 10, 10, 40, 40},  // source x narrowed to -32768
     };
     // And a spread of copies around and across both surfaces.
     uint32_t seed = 12345;
@@ -85,8 +85,8 @@ TEST(platform_blit_paths, row_copies_clip_and_key_exactly_as_sdl_upper_blit)
         return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
     };
     for (int i = 0; i < 400; ++i)
-        copies.push_back({next(-50, 60), next(-40, 40), next(-60, 340), next(-60, 260),
-                          next(-2, 60), next(-2, 40)});
+        copies.push_back(
+            {next(-50, 60), next(-40, 40), next(-60, 340), next(-60, 260), next(-2, 60), next(-2, 40)});
 
     const SDL_Rect clips[] = {{0, 0, SCREEN_W, SCREEN_H}, {13, 7, 201, 150}};
     for (bool keyed : {false, true}) {
@@ -96,8 +96,8 @@ TEST(platform_blit_paths, row_copies_clip_and_key_exactly_as_sdl_upper_blit)
             SDL_SetClipRect(sdls.get(), &clip);
             for (const Copy& c : copies) {
                 int differ = pixels_differing(sheet.get(), mine.get(), sdls.get(), c);
-                EXPECT_EQ(differ, 0) << describe(c) << (keyed ? ", keyed" : ", no key")
-                                     << ", clip x " << clip.x;
+                EXPECT_EQ(differ, 0)
+                    << describe(c) << (keyed ? ", keyed" : ", no key") << ", clip x " << clip.x;
                 if (differ)
                     return;
             }
@@ -124,7 +124,8 @@ TEST(platform_blit_paths, replay_shows_the_same_pictures_through_sdl_and_row_cop
     auto shots = [&](const char* tag) {
         std::vector<std::string> args;
         for (int f : frames)
-            args.insert(args.end(), {"--shot", std::to_string(f) + ":" + tag + std::to_string(f) + ".bmp"});
+            args.insert(args.end(),
+                        {"--shot", std::to_string(f) + ":" + tag + std::to_string(f) + ".bmp"});
         args.insert(args.end(), {"--shot", std::string("end:") + tag + "end.bmp"});
         return args;
     };
@@ -164,7 +165,8 @@ TEST(platform_blit_paths, replay_shows_the_same_pictures_through_sdl_and_row_cop
                 std::memcpy(&pb, rb + x * bpp, size_t(bpp));
                 if (pa != pb && differ++ == 0)
                     ADD_FAILURE() << "first changed pixel at (" << x << ", " << y << ")";
-                if (colours.size() < 64 && std::find(colours.begin(), colours.end(), pa) == colours.end())
+                if (colours.size() < 64 &&
+                    std::find(colours.begin(), colours.end(), pa) == colours.end())
                     colours.push_back(pa);
             }
         }

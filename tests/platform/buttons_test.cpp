@@ -58,7 +58,10 @@ const RunHooks SCRIPT_HOOKS = make_script_hooks();
 
 struct ScriptedButtons {
     const RunHooks* previous = run_hooks;
-    ScriptedButtons() { run_hooks = &SCRIPT_HOOKS; }
+    ScriptedButtons()
+    {
+        run_hooks = &SCRIPT_HOOKS;
+    }
     ~ScriptedButtons()
     {
         poll_script = {};
@@ -134,6 +137,7 @@ TEST(platform_buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_relea
         std::vector<Held> polls;
     };
     // Each wait must take every poll of its script and no more.
+    // clang-format off
     const WaitCase cases[] = {
         {"press then release", {}, {{}, {}, {BTN_A}, {BTN_A}, {}}},
         {"START held when the wait begins", {BTN_START}, {{BTN_START}, {}}},
@@ -144,6 +148,7 @@ TEST(platform_buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_relea
         {"any of the three keeps it waiting for release", {BTN_A}, {{BTN_B}, {BTN_START}, {BTN_A, BTN_B}, {}}},
         {"released while other buttons are held", {}, {{BTN_START, BTN_LEFT}, {BTN_LEFT}}},
     };
+    // clang-format on
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedButtons buttons;
@@ -159,7 +164,8 @@ TEST(platform_buttons, wait_polls_and_draws_once_per_pass_until_a_press_is_relea
             (void)game_rand();
         EXPECT_EQ(next_after_wait, game_rand()) << "one rand() per pass";
         EXPECT_FALSE(is_pressed(last, BTN_START) || is_pressed(last, BTN_A) || is_pressed(last, BTN_B));
-        EXPECT_EQ(bytes_of(last), bytes_of(c.polls.back())) << "the wait returns what its last poll found";
+        EXPECT_EQ(bytes_of(last), bytes_of(c.polls.back()))
+            << "the wait returns what its last poll found";
     }
 }
 

@@ -41,8 +41,7 @@ struct VirtualJoystickCalls {
     const char* (*error)();
 };
 
-template <typename F>
-void find(void* library, const char* name, F& call)
+template <typename F> void find(void* library, const char* name, F& call)
 {
     call = reinterpret_cast<F>(dlsym(library, name));
     ASSERT_NE(call, nullptr) << name << " is missing from SDL 2";
@@ -172,7 +171,10 @@ protected:
         open_joystick();
     }
 
-    void attach(PadShape s) { attach(std::vector<PadShape>{std::move(s)}); }
+    void attach(PadShape s)
+    {
+        attach(std::vector<PadShape>{std::move(s)});
+    }
 
     void TearDown() override
     {
@@ -220,7 +222,10 @@ protected:
         return pressed;
     }
 
-    std::set<int> poll(const Held& held) { return poll(std::vector<Held>{held}); }
+    std::set<int> poll(const Held& held)
+    {
+        return poll(std::vector<Held>{held});
+    }
 };
 
 } // namespace
@@ -237,6 +242,7 @@ TEST_F(platform_joystick, every_gp2x_button_lands_on_its_own_index_alone)
         int index;
         const char* control;
     };
+    // clang-format off
     const Case CASES[] = {
         {BTN_UP, "up"},       {1, "up-left"},         {BTN_LEFT, "left"},     {3, "down-left"},
         {BTN_DOWN, "down"},   {5, "down-right"},      {BTN_RIGHT, "right"},   {7, "up-right"},
@@ -244,6 +250,7 @@ TEST_F(platform_joystick, every_gp2x_button_lands_on_its_own_index_alone)
         {BTN_A, "A"},         {BTN_B, "B"},           {14, "X"},              {15, "Y"},
         {BTN_VOLUP, "VOL+"},  {BTN_VOLDOWN, "VOL-"},  {18, "stick press"},
     };
+    // clang-format on
     ASSERT_EQ(std::size(CASES), size_t(BTN_COUNT));
     for (const Case& c : CASES)
         EXPECT_EQ(poll(buttons({c.index})), std::set<int>{c.index}) << c.control;
@@ -300,6 +307,7 @@ TEST_F(platform_joystick, desktop_pad_maps_buttons_hat_and_left_stick)
         std::set<int> pressed;
     };
     // The dead zone is 16000 either way: 16000 is still rest, 16001 is not.
+    // clang-format off
     const Case CASES[] = {
         {"button 0 (A)", buttons({0}), {BTN_A}},
         {"button 1 (B)", buttons({1}), {BTN_B}},
@@ -331,6 +339,7 @@ TEST_F(platform_joystick, desktop_pad_maps_buttons_hat_and_left_stick)
         {"hat and stick both left", hat(SDL_HAT_LEFT, {{0, FULL_NEGATIVE}}), {BTN_LEFT}},
         {"nothing held", Held(), {}},
     };
+    // clang-format on
     for (const Case& c : CASES)
         EXPECT_EQ(poll(c.held), c.pressed) << c.what;
 }
@@ -381,6 +390,7 @@ struct RoleCase {
 };
 
 // Every role of the game on its own control, then every other control.
+// clang-format off
 const RoleCase STANDARD_PAD_CASES[] = {
     {"A (south)", buttons({0}), {BTN_A}},
     {"B (east)", buttons({1}), {BTN_B}},
@@ -402,7 +412,9 @@ const RoleCase STANDARD_PAD_CASES[] = {
     {"D-pad up-left with A", buttons({11, 13, 0}), {BTN_UP, BTN_LEFT, BTN_A}},
     {"nothing held", Held(), {}},
 };
+// clang-format on
 
+// clang-format off
 const RoleCase PLAYSTATION_LIKE_PAD_CASES[] = {
     {"cross", buttons({0}), {BTN_A}},
     {"circle", buttons({1}), {BTN_B}},
@@ -421,7 +433,9 @@ const RoleCase PLAYSTATION_LIKE_PAD_CASES[] = {
     {"triangle, square, PS, L3, R3", buttons({2, 3, 10, 11, 12}), {}},
     {"nothing held", Held(), {}},
 };
+// clang-format on
 
+// clang-format off
 const RoleCase HAT_ONLY_PAD_CASES[] = {
     {"button 0", buttons({0}), {BTN_A}},
     {"button 1", buttons({1}), {BTN_B}},
@@ -436,6 +450,7 @@ const RoleCase HAT_ONLY_PAD_CASES[] = {
     {"buttons 2 and 3", buttons({2, 3}), {}},
     {"nothing held", Held(), {}},
 };
+// clang-format on
 
 } // namespace
 
@@ -475,7 +490,8 @@ TEST_F(platform_joystick, two_pads_each_give_every_role_and_combine)
         EXPECT_EQ(poll({c.held, Held()}), c.pressed) << "first pad: " << c.what;
     for (const RoleCase& c : PLAYSTATION_LIKE_PAD_CASES)
         EXPECT_EQ(poll({Held(), c.held}), c.pressed) << "second pad: " << c.what;
-    EXPECT_EQ(poll({buttons({13}), buttons({1})}), (std::set<int>{BTN_LEFT, BTN_B})) << "left on one, B on the other";
+    EXPECT_EQ(poll({buttons({13}), buttons({1})}), (std::set<int>{BTN_LEFT, BTN_B}))
+        << "left on one, B on the other";
     EXPECT_EQ(poll({buttons({0}), buttons({0})}), std::set<int>{BTN_A}) << "A on both";
 }
 

@@ -53,7 +53,11 @@ void set_raw_pixel(SDL_Surface* s, int x, int y, Uint32 value)
     switch (s->format->BytesPerPixel) {
     case 1: *p = Uint8(value); break;
     case 2: *reinterpret_cast<Uint16*>(p) = Uint16(value); break;
-    case 3: p[0] = Uint8(value); p[1] = Uint8(value >> 8); p[2] = Uint8(value >> 16); break;
+    case 3:
+        p[0] = Uint8(value);
+        p[1] = Uint8(value >> 8);
+        p[2] = Uint8(value >> 16);
+        break;
     default: *reinterpret_cast<Uint32*>(p) = value; break;
     }
 }
@@ -66,6 +70,7 @@ struct SheetFormat {
     Uint32 rmask, gmask, bmask;
 };
 
+// clang-format off
 const SheetFormat SHEET_FORMATS[] = {
     {"8-bit palette", 8, 0, 0, 0},
     {"15-bit", 16, 0x7C00, 0x03E0, 0x001F},
@@ -73,6 +78,7 @@ const SheetFormat SHEET_FORMATS[] = {
     {"24-bit", 24, 0xFF0000, 0x00FF00, 0x0000FF},
     {"32-bit", 32, 0xFF0000, 0x00FF00, 0x0000FF},
 };
+// clang-format on
 
 SurfacePtr make_keyed_sheet(const SheetFormat& f, Uint8 r, Uint8 g, Uint8 b)
 {
@@ -110,6 +116,7 @@ TEST(platform_sheets, a_copy_draws_only_its_part_on_the_screen)
         PictureRegion pic;
         int dx, dy;
     };
+    // clang-format off
     const Placed cases[] = {
         {"logo sliding in, right 183 columns at x 0..182", PIC_LOGO, -101, 100},
         {"logo wholly left of the screen", PIC_LOGO, -284, 100},
@@ -121,6 +128,7 @@ TEST(platform_sheets, a_copy_draws_only_its_part_on_the_screen)
         {"caption cut at the bottom", PIC_CAPTION, 15, 200},
         {"ending over the field", PIC_ENDING, PIC_ENDING.dx, PIC_ENDING.dy},
     };
+    // clang-format on
     for (const Placed& c : cases) {
         SCOPED_TRACE(c.what);
         fill16(screen, SCREEN_MARK);
@@ -181,15 +189,17 @@ TEST(platform_sheets, clears_paint_exactly_their_area_with_the_clear_colour)
     struct Area {
         int x0, y0, x1, y1;
     };
+    // clang-format off
     const Area areas[] = {
         {105, 70, 215, 81},                                       // "Produced by"
         {-10, -10, 5, 5}, {300, 230, 400, 300},                   // cut at the edges
         {50, 50, 50, 60}, {60, 50, 50, 60}, {50, 60, 60, 60}, {50, 60, 60, 50}, // empty
         {0, 0, 1, 1},
     };
+    // clang-format on
     for (const Area& a : areas) {
-        SCOPED_TRACE(::testing::Message() << "clear_rect(" << a.x0 << ", " << a.y0 << ", " << a.x1
-                                          << ", " << a.y1 << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "clear_rect(" << a.x0 << ", " << a.y0 << ", " << a.x1 << ", " << a.y1 << ")");
         fill16(screen, SCREEN_MARK);
         clear_rect(a.x0, a.y0, a.x1, a.y1);
         int wrong = 0;
@@ -265,14 +275,16 @@ TEST(platform_sheets, every_region_lies_inside_its_sheets_least_size)
         int panel_x = BG_PANEL_W * p;
         rects.push_back({"BG_PANEL " + std::to_string(p), panel_x, BG_PANEL_Y, BG_PANEL_W, BG_PANEL_H,
                          BACKDROP_SHEET_MIN_W, BACKDROP_SHEET_MIN_H});
-        rects.push_back({"SCORE_PATCH in panel " + std::to_string(p), SCORE_PATCH_X, SCORE_PATCH_Y - BG_PANEL_Y,
-                         SCORE_PATCH_W, SCORE_PATCH_H, BG_PANEL_W, BG_PANEL_H});
-        rects.push_back({"LIVES_PATCH in panel " + std::to_string(p), LIVES_PATCH_X, LIVES_PATCH_Y - BG_PANEL_Y,
-                         LIVES_PATCH_W, LIVES_PATCH_H, BG_PANEL_W, BG_PANEL_H});
+        rects.push_back({"SCORE_PATCH in panel " + std::to_string(p), SCORE_PATCH_X,
+                         SCORE_PATCH_Y - BG_PANEL_Y, SCORE_PATCH_W, SCORE_PATCH_H, BG_PANEL_W,
+                         BG_PANEL_H});
+        rects.push_back({"LIVES_PATCH in panel " + std::to_string(p), LIVES_PATCH_X,
+                         LIVES_PATCH_Y - BG_PANEL_Y, LIVES_PATCH_W, LIVES_PATCH_H, BG_PANEL_W,
+                         BG_PANEL_H});
     }
     for (int n = 0; n < TILE_SHEET_CELLS; ++n)
-        rects.push_back({"tile cell " + std::to_string(n), CELL_PX_SHEET * n, 0, CELL_PX_SHEET, CELL_PX_SHEET,
-                         TILE_SHEET_MIN_W, TILE_SHEET_MIN_H});
+        rects.push_back({"tile cell " + std::to_string(n), CELL_PX_SHEET * n, 0, CELL_PX_SHEET,
+                         CELL_PX_SHEET, TILE_SHEET_MIN_W, TILE_SHEET_MIN_H});
     const int last = GLYPH_COUNT - 1;
     rects.push_back({"last glyph", GLYPH_W * (last % GLYPHS_PER_ROW), GLYPH_H * (last / GLYPHS_PER_ROW),
                      GLYPH_W, GLYPH_H, FONT_SHEET_MIN_W, FONT_SHEET_MIN_H});
@@ -300,7 +312,7 @@ TEST(platform_sheets, patches_are_the_panel_pieces_under_their_numbers)
 
 TEST(platform_sheets, banners_lie_inside_the_play_field)
 {
-    for (const PictureRegion& r : {PIC_READY, PIC_CAUGHT, PIC_GAME_OVER, PIC_GIVE_UP, PIC_LEVEL_CLEAR,
-                                   PIC_CRUSHED, PIC_ENDING})
+    for (const PictureRegion& r :
+         {PIC_READY, PIC_CAUGHT, PIC_GAME_OVER, PIC_GIVE_UP, PIC_LEVEL_CLEAR, PIC_CRUSHED, PIC_ENDING})
         EXPECT_TRUE(r.dx >= 0 && r.dy >= 0 && r.dx + r.w <= 240 && r.dy + r.h <= 240) << r.name;
 }

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const SHEET_FILES[] = {"velodat/fontn.dat", "velodat/chr.chr", "velodat/logo.chr", "velodat/bg.chr"};
+const char* const SHEET_FILES[] = {"velodat/fontn.dat", "velodat/chr.chr", "velodat/logo.chr",
+                                   "velodat/bg.chr"};
 
 // A scratch folder to start the game in, holding a stand-in launcher, on
 // PATH under the launcher's own name, that leaves a mark if anything runs it.
@@ -33,7 +34,10 @@ struct StartFolder {
         fs::permissions(stand_in, fs::perms::owner_all);
     }
 
-    bool launcher_ran() const { return fs::exists(dir / "launcher-ran"); }
+    bool launcher_ran() const
+    {
+        return fs::exists(dir / "launcher-ran");
+    }
 
     // Blank sheets of their least sizes, so only the driver can fail.
     void add_sheets() const

@@ -45,6 +45,7 @@ std::vector<Cell> row_of(int x, int y, const std::vector<int>& glyphs)
     return cells;
 }
 
+// clang-format off
 const TextCase TEXT_CASES[] = {
     {"empty string", "", 100, 100, {}},
     {"loading", "Loading...", 105, 115, row_of(105, 115, {168, 197, 183, 186, 191, 196, 189, 4, 4, 4})},
@@ -70,6 +71,7 @@ const TextCase TEXT_CASES[] = {
     {"lone lead 0x81", "\x81", 50, 50, {{50, 50, ANY_GLYPH}}},
     {"lone lead 0x87", "\x87", 50, 50, {{50, 50, ANY_GLYPH}}},
 };
+// clang-format on
 
 // Every pixel of glyph n's cell holds n + 1, never the black key.
 SurfacePtr make_numbered_font()
@@ -146,6 +148,7 @@ TEST(platform_text, one_byte_characters_use_their_full_width_glyphs)
         unsigned char byte;
         int glyph;
     };
+    // clang-format off
     const Single singles[] = {
         {'0', 147}, {'9', 156}, {'A', 157}, {'Z', 182}, {'a', 183}, {'z', 208},
         {' ', 0}, {'!', 9}, {'"', 40}, {'#', 83}, {'$', 79}, {'%', 82}, {'&', 84}, {'\'', 38},
@@ -162,6 +165,7 @@ TEST(platform_text, one_byte_characters_use_their_full_width_glyphs)
         {0x80, GLYPH_NONE}, {0x81, GLYPH_NONE}, {0x85, GLYPH_NONE}, {0x9F, GLYPH_NONE},
         {0xE0, GLYPH_NONE}, {0xFF, GLYPH_NONE},
     };
+    // clang-format on
     for (const Single& s : singles)
         EXPECT_EQ(glyph_for_single(s.byte), s.glyph) << "byte 0x" << std::hex << int(s.byte);
 }
@@ -172,6 +176,7 @@ TEST(platform_text, two_byte_characters_map_range_by_range)
         unsigned char lead, trail;
         int glyph;
     };
+    // clang-format off
     const Pair pairs[] = {
         {0x81, 0x3F, GLYPH_NONE}, {0x81, 0x40, 0}, {0x81, 0x7E, 62}, {0x81, 0x7F, GLYPH_NONE},
         {0x81, 0x80, 63}, {0x81, 0xAC, 107}, {0x81, 0xAD, GLYPH_NONE}, {0x81, 0xB7, GLYPH_NONE},
@@ -193,6 +198,7 @@ TEST(platform_text, two_byte_characters_map_range_by_range)
         {0x80, 0x40, GLYPH_NONE}, {0x85, 0x40, GLYPH_NONE}, {0x86, 0x40, GLYPH_NONE},
         {0x88, 0x9F, GLYPH_NONE}, {0xE0, 0x40, GLYPH_NONE},
     };
+    // clang-format on
     for (const Pair& p : pairs)
         EXPECT_EQ(glyph_for_pair(p.lead, p.trail), p.glyph)
             << "0x" << std::hex << int(p.lead) << " 0x" << int(p.trail);

@@ -63,13 +63,12 @@ int pumps_since = 0;
 
 long now_ms()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-template <typename F>
-F next_call(const char* name)
+template <typename F> F next_call(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
@@ -81,7 +80,8 @@ struct HeldPadGuid {
 [[noreturn]] void show_guid(void* sdl2, int device)
 {
     auto device_guid = reinterpret_cast<HeldPadGuid (*)(int)>(dlsym(sdl2, "SDL_JoystickGetDeviceGUID"));
-    auto guid_string = reinterpret_cast<void (*)(HeldPadGuid, char*, int)>(dlsym(sdl2, "SDL_JoystickGetGUIDString"));
+    auto guid_string = reinterpret_cast<void (*)(HeldPadGuid, char*, int)>(
+        dlsym(sdl2, "SDL_JoystickGetGUIDString"));
     char text[33] = {};
     if (device < 0 || !device_guid || !guid_string)
         std::_Exit(3);
@@ -110,7 +110,7 @@ bool set_buttons(const char* buttons, uint8_t state)
 
 void wait_a_step()
 {
-    const timespec step {0, LATE_PRESS_STEP_NS};
+    const timespec step{0, LATE_PRESS_STEP_NS};
     nanosleep(&step, nullptr);
 }
 
@@ -146,10 +146,12 @@ bool attach_held_pad()
     if (!sdl2)
         return false;
     auto init_subsystem = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl2, "SDL_InitSubSystem"));
-    auto attach = reinterpret_cast<int (*)(int, int, int, int)>(dlsym(sdl2, "SDL_JoystickAttachVirtual"));
+    auto attach = reinterpret_cast<int (*)(int, int, int, int)>(
+        dlsym(sdl2, "SDL_JoystickAttachVirtual"));
     auto open_pad = reinterpret_cast<void* (*)(int)>(dlsym(sdl2, "SDL_JoystickOpen"));
     auto set_button = reinterpret_cast<SetButton>(dlsym(sdl2, "SDL_JoystickSetVirtualButton"));
-    if (!init_subsystem || !attach || !open_pad || !set_button || init_subsystem(HELD_PAD_INIT_JOYSTICK) != 0)
+    if (!init_subsystem || !attach || !open_pad || !set_button ||
+        init_subsystem(HELD_PAD_INIT_JOYSTICK) != 0)
         return false;
     const char* count = std::getenv("VELO_PAD_BUTTONS");
     const int device = attach(0, 0, count ? std::atoi(count) : 0, 0);

@@ -25,6 +25,7 @@ struct DataFile {
     int least_w, least_h; // 0 for the sounds
 };
 
+// clang-format off
 const DataFile DATA_FILES[] = {
     {"fontn.dat", FONT_SHEET_MIN_W, FONT_SHEET_MIN_H},
     {"chr.chr", TILE_SHEET_MIN_W, TILE_SHEET_MIN_H},
@@ -36,6 +37,7 @@ const DataFile DATA_FILES[] = {
     {"dig.wav", 0, 0},
     {"get.wav", 0, 0},
 };
+// clang-format on
 
 // Every sheet region and every sound is used: two title passes (the jingle,
 // the title music), digs and gold, a give-up with its banner and a retry,
@@ -79,7 +81,10 @@ std::string random_bytes(size_t n, uint32_t seed)
     return bytes;
 }
 
-enum class Named { yes, if_unusable };
+enum class Named {
+    yes,
+    if_unusable
+};
 
 struct Damage {
     const char* name;
@@ -92,15 +97,25 @@ struct Damage {
     bool long_run = false;
 };
 
-int sheet_w(const DataFile& f) { return f.least_w ? f.least_w : 64; }
-int sheet_h(const DataFile& f) { return f.least_h ? f.least_h : 64; }
-bool is_sheet(const DataFile& f) { return f.least_w > 0; }
+int sheet_w(const DataFile& f)
+{
+    return f.least_w ? f.least_w : 64;
+}
+int sheet_h(const DataFile& f)
+{
+    return f.least_h ? f.least_h : 64;
+}
+bool is_sheet(const DataFile& f)
+{
+    return f.least_w > 0;
+}
 
 void cut(const fs::path& file, const std::string& good, size_t n)
 {
     write_file(file, good.substr(0, n));
 }
 
+// clang-format off
 const Damage DAMAGES[] = {
     {"missing", [](const fs::path& p, const std::string&, const DataFile&) { fs::remove(p); },
      Named::yes, 0},
@@ -165,6 +180,7 @@ const Damage DAMAGES[] = {
      },
      Named::yes, 0},
 };
+// clang-format on
 
 // A sound in place of a sound, or a sheet that meets its contract, is
 // used; anything else is named.
@@ -203,7 +219,10 @@ struct DataDir {
     }
 };
 
-void PrintTo(const DataFile& f, std::ostream* out) { *out << f.name; }
+void PrintTo(const DataFile& f, std::ostream* out)
+{
+    *out << f.name;
+}
 
 // One data file a test, so that ctest spreads the files over the cores.
 class programs_data_files : public ::testing::TestWithParam<DataFile> {};

@@ -44,7 +44,8 @@ TEST(programs_end_to_end, clearing_level_1_moves_on_to_level_2_with_an_extra_lif
     size_t clear = find_record(run, 0, "banner", "PIC_LEVEL_CLEAR");
     ASSERT_LT(clear, run.trace.size());
     size_t last_gold_frame = clear;
-    while (run.trace[--last_gold_frame].at("ev") != "frame") {}
+    while (run.trace[--last_gold_frame].at("ev") != "frame") {
+    }
     EXPECT_EQ(gold_cells(run.trace[last_gold_frame]), 0);
     EXPECT_EQ(run.trace[last_gold_frame]["level_index"], 0);
     EXPECT_EQ(run.trace[clear + 1], json({{"ev", "halt"}}));
@@ -134,7 +135,8 @@ TEST(programs_end_to_end, select_held_across_a_give_up_gives_up_the_retry_too)
 {
     ReplayRun run = run_replay(replay_script("give_up_with_select_held.txt"));
     ASSERT_EQ(run.status, 0) << run.stderr_text;
-    EXPECT_EQ(banner_names(run), (std::vector<std::string>{"PIC_GIVE_UP", "PIC_GIVE_UP", "PIC_GIVE_UP"}));
+    EXPECT_EQ(banner_names(run),
+              (std::vector<std::string>{"PIC_GIVE_UP", "PIC_GIVE_UP", "PIC_GIVE_UP"}));
     std::vector<int> lives_after;
     for (const json& f : records(run, "frame"))
         if (f["attempt_over"] == 1 && f["back_to_title"] == 0)
@@ -157,7 +159,8 @@ TEST(programs_end_to_end, caught_on_level_2_retries_level_2_with_its_map)
     size_t caught = find_record(run, 0, "banner", "PIC_CAUGHT");
     ASSERT_LT(caught, run.trace.size());
     size_t before = caught;
-    while (run.trace[--before].at("ev") != "frame") {}
+    while (run.trace[--before].at("ev") != "frame") {
+    }
     const json& last_frame = run.trace[before];
     EXPECT_EQ(last_frame["level_index"], 1);
     const json& after = run.trace[find_record(run, caught, "frame")];

@@ -244,7 +244,7 @@ struct PlayResult {
     uint64_t frames = 0;
     uint64_t end_frames = UINT64_MAX; // from the end record
     uint64_t trace_hash = 1469598103934665603ull;
-    std::string first_fault;          // with its frame line cut short
+    std::string first_fault; // with its frame line cut short
     std::string stderr_text;
 };
 
@@ -318,7 +318,8 @@ TEST_P(programs_long_play, random_scripts_keep_every_frame_invariant_and_replay_
     for (uint32_t i = 0; frames < shard_frames; ++i) {
         const uint32_t seed = seed_base() + uint32_t(shard) * 100000u + i;
         // Title waits take polls too, so ask for a little more than is left.
-        const uint64_t polls = std::min<uint64_t>(FRAMES_PER_SCRIPT, shard_frames - frames) * 11 / 10 + 50;
+        const uint64_t polls = std::min<uint64_t>(FRAMES_PER_SCRIPT, shard_frames - frames) * 11 / 10 +
+                               50;
         const std::string path = scratch / ("seed-" + std::to_string(seed) + ".txt");
         write_file(path, make_script(seed, polls));
 
@@ -343,8 +344,8 @@ TEST_P(programs_long_play, random_scripts_keep_every_frame_invariant_and_replay_
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("long play shard %d: %llu scripts, %llu frames checked and each run twice, %.0f s\n",
-                shard, static_cast<unsigned long long>(scripts),
-                static_cast<unsigned long long>(frames), seconds);
+                shard, static_cast<unsigned long long>(scripts), static_cast<unsigned long long>(frames),
+                seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(shards, programs_long_play, ::testing::Range(0, LONG_PLAY_SHARDS));
@@ -353,8 +354,8 @@ TEST(programs_long_play_scripts, every_script_uses_every_button)
 {
     for (uint32_t seed : {0u, 1u, 100000u, 300007u}) {
         const std::string script = make_script(seed, FRAMES_PER_SCRIPT);
-        for (const char* b : {"UP", "DOWN", "LEFT", "RIGHT", "START", "SELECT", "L", "R", "A", "B",
-                              "VOLUP", "VOLDOWN"})
+        for (const char* b :
+             {"UP", "DOWN", "LEFT", "RIGHT", "START", "SELECT", "L", "R", "A", "B", "VOLUP", "VOLDOWN"})
             EXPECT_NE(script.find(std::string(" ") + b + "\n"), std::string::npos) << seed << " " << b;
     }
 }

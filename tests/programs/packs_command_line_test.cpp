@@ -79,11 +79,12 @@ TEST(programs_packs_command_line, list_names_every_pack_found_and_each_bad_ones_
     ASSERT_EQ(std::system(("mkdir -p " + mine + " " + data / "packs").c_str()), 0);
     ASSERT_TRUE(write_file(mine + "/bad.pack", "velo-pack 1\ntitle: x\n"));
     ASSERT_TRUE(write_file(data / "packs/velo.pack", read_file(VELO_SOURCE_DIR "/packs/velo.pack")));
-    const ChildRun run = run_packs({"--list"}, data.path,
-                                   {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
+    const ChildRun run = run_packs(
+        {"--list"}, data.path, {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, mine + "/bad.pack:3:1: the file ends where 'author: ' (author) is due\n"
-                       + data / "packs/velo.pack: velo, by The velo developers, 6 levels; Not played yet\n");
+    EXPECT_EQ(run.out,
+              mine + "/bad.pack:3:1: the file ends where 'author: ' (author) is due\n" +
+                  data / "packs/velo.pack: velo, by The velo developers, 6 levels; Not played yet\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -110,15 +111,19 @@ TEST(programs_packs_command_line, list_says_each_packs_progress_and_which_change
     const std::string bad = progress_file_path(state, std::string(64, 'd'));
     ASSERT_TRUE(write_file(bad, "velo progress 1\n"));
 
-    const ChildRun run = run_packs({"--list"}, data.path,
-                                   {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
+    const ChildRun run = run_packs(
+        {"--list"}, data.path, {{"XDG_DATA_HOME", data / "mine"}, {"XDG_STATE_HOME", data / "state"}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, mine + "/edited.pack: edited, by The velo developers, 6 levels; "
-                              "Changed since last played\n" +
-                       mine + "/played.pack: velo, by The velo developers, 6 levels; "
-                              "4 of 6 reached, 3 cleared, best 23,400\n");
-    EXPECT_EQ(run.err, "velo-packs: " + bad + ":2: the record ends before its \"pack\" line; moved aside to " +
-                       bad + ".bad, progress starts afresh\n");
+    EXPECT_EQ(run.out, mine +
+                           "/edited.pack: edited, by The velo developers, 6 levels; "
+                           "Changed since last played\n" +
+                           mine +
+                           "/played.pack: velo, by The velo developers, 6 levels; "
+                           "4 of 6 reached, 3 cleared, best 23,400\n");
+    EXPECT_EQ(run.err, "velo-packs: " + bad +
+                           ":2: the record ends before its \"pack\" line; moved aside to " + bad +
+                           ".bad, progress starts afresh\n");
     EXPECT_EQ(read_file(bad + ".bad"), "velo progress 1\n");
-    EXPECT_EQ(read_file(progress_file_path(state, old.digest)), write_progress(old)) << "the old record stays";
+    EXPECT_EQ(read_file(progress_file_path(state, old.digest)), write_progress(old))
+        << "the old record stays";
 }

@@ -54,7 +54,8 @@ ChildSetup game_setup()
 
 void expect_clean_end(const ChildRun& run, const std::string& moment)
 {
-    ASSERT_FALSE(run.given_up) << moment << ": still running " << STILL_RUNNING_SECONDS << " s after SIGTERM";
+    ASSERT_FALSE(run.given_up) << moment << ": still running " << STILL_RUNNING_SECONDS
+                               << " s after SIGTERM";
     EXPECT_TRUE(run.exited) << moment << ": ended by signal " << run.status - 128;
     EXPECT_EQ(run.status, 0) << moment << ": " << run.err;
     EXPECT_EQ(run.err, "") << moment;
@@ -84,7 +85,8 @@ TEST(programs_quit_at_start, a_sigterm_at_any_moment_from_the_start_ends_the_gam
     const std::string game = VELO_GAME_PATH;
     char real[4096];
     ASSERT_NE(realpath(game.c_str(), real), nullptr);
-    const int after_ms[] = {0, 0, 0, 1, 2, 3, 5, 8, 13, 20, 30, 50, 80, 130, 200, 300, 500, 800, 1300, 2000, 3000};
+    const int after_ms[] = {0,  0,  0,   1,   2,   3,   5,   8,    13,   20,  30,
+                            50, 80, 130, 200, 300, 500, 800, 1300, 2000, 3000};
     for (int after : after_ms) {
         ChildSetup setup = game_setup();
         Clock::time_point started, caught, signalled;
@@ -104,7 +106,8 @@ TEST(programs_quit_at_start, a_sigterm_at_any_moment_from_the_start_ends_the_gam
             return static_cast<long long>(std::chrono::duration_cast<milliseconds>(d).count());
         };
         const std::string moment = std::to_string(after) + " ms after the handler was in place";
-        ASSERT_TRUE(seen) << "the game never had a SIGTERM handler in place; status " << run.status << ", stderr:\n"
+        ASSERT_TRUE(seen) << "the game never had a SIGTERM handler in place; status " << run.status
+                          << ", stderr:\n"
                           << run.err;
         expect_clean_end(run, moment);
         std::printf("%s (%lld ms from the fork): ended %lld ms after SIGTERM\n", moment.c_str(),

@@ -21,8 +21,9 @@ using Clock = std::chrono::steady_clock;
 // attempt is given up until the game is over, and the wait after it lasts
 // as long as START is held.
 #ifdef VELO_GP2X
-const EnvList HELD_PAD = {{"VELO_PAD_BUTTONS", std::to_string(BTN_COUNT)},
-                          {"VELO_PAD_HELD", std::to_string(BTN_START) + "," + std::to_string(BTN_SELECT)}};
+const EnvList HELD_PAD = {
+    {"VELO_PAD_BUTTONS", std::to_string(BTN_COUNT)},
+    {"VELO_PAD_HELD", std::to_string(BTN_START) + "," + std::to_string(BTN_SELECT)}};
 #else
 // A desktop pad's SELECT and START (see platform/desktop/buttons.cpp).
 const EnvList HELD_PAD = {{"VELO_PAD_BUTTONS", "8"}, {"VELO_PAD_HELD", "6,7"}};
@@ -64,7 +65,8 @@ TEST(programs_quit_in_wait, sigterm_in_the_wait_after_a_game_over_ends_the_game_
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
 
     ASSERT_NE(waiting_pid, 0) << "the game never waited for a button; it said \"" << said
-                              << "\", status " << run.status << ", stderr:\n" << run.err;
+                              << "\", status " << run.status << ", stderr:\n"
+                              << run.err;
     ASSERT_FALSE(run.given_up) << "still running " << STILL_RUNNING_SECONDS << " s after SIGTERM";
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status - 128;
     EXPECT_EQ(run.status, 0) << run.err;

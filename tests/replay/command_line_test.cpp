@@ -31,8 +31,9 @@ void expect_refused(const std::vector<std::vector<const char*>>& command_lines)
 
 TEST(replay_command_line, options_and_shots_are_taken_in_order)
 {
-    const char* argv[] = {"velo-replay", "--data", "d", "--shot", "12:a.bmp", "--trace", "t.jsonl",
-                          "--shot", "end:b.bmp", "--shot", "3:c:d.bmp", "--shot", "poll:7:p.bmp", "run.txt"};
+    const char* argv[] = {"velo-replay",  "--data", "d",         "--shot", "12:a.bmp",  "--trace",
+                          "t.jsonl",      "--shot", "end:b.bmp", "--shot", "3:c:d.bmp", "--shot",
+                          "poll:7:p.bmp", "run.txt"};
     ReplayOptions options;
     std::string error;
     ASSERT_TRUE(parse_command_line(int(std::size(argv)), argv, options, error)) << error;

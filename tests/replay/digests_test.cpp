@@ -61,8 +61,9 @@ std::string first_difference(const std::string& trace, const Pin& pin, const std
         const std::string first = std::to_string(stretches[k].first_line);
         const std::string last = std::to_string(stretches[k].last_line);
         return "the first stretch that differs is " + now.substr(0, now.rfind(' ')) + " (lines " +
-               first + " to " + last + " of the trace); see its records from the repository with: " +
-               VELO_REPLAY_PATH + " --data . " + script + " | sed -n '" + first + "," + last + "p'";
+               first + " to " + last +
+               " of the trace); see its records from the repository with: " + VELO_REPLAY_PATH +
+               " --data . " + script + " | sed -n '" + first + "," + last + "p'";
     }
     return "every stretch matches its pin, yet the whole differs: pin it again";
 }
@@ -84,8 +85,8 @@ TEST_P(replay_digests, trace_matches_the_digest_pinned_beside_the_script)
     if (sha256_hex(trace) == pinned.whole)
         return;
     const std::string relative = "tests/pinned/" + script.filename().string();
-    ADD_FAILURE() << "the trace of " << relative << " has changed: "
-                  << first_difference(trace, pinned, relative)
+    ADD_FAILURE() << "the trace of " << relative
+                  << " has changed: " << first_difference(trace, pinned, relative)
                   << ". If the change of play is meant, pin the new traces: "
                   << "cmake --build build-test --target pin-replays";
 }
@@ -143,7 +144,9 @@ TEST(replay_digests_files, every_pinned_digest_has_its_script)
             fs::path script = e.path();
             EXPECT_TRUE(fs::exists(script.replace_extension(".txt"))) << e.path() << " pins no script";
             const Pin pin = read_pin(read_file(e.path().string()));
-            EXPECT_EQ(pin.whole.size(), 64u) << e.path() << ": its first line is the whole trace's digest";
-            EXPECT_FALSE(pin.stretches.empty()) << e.path() << " pins no stretches: tests/pinned/pin-replays.sh writes them";
+            EXPECT_EQ(pin.whole.size(), 64u)
+                << e.path() << ": its first line is the whole trace's digest";
+            EXPECT_FALSE(pin.stretches.empty())
+                << e.path() << " pins no stretches: tests/pinned/pin-replays.sh writes them";
         }
 }

@@ -22,7 +22,10 @@ namespace {
 const fs::path REPLAYS = fs::path(VELO_SOURCE_DIR) / "tests" / "pinned";
 const std::string VELO_PACK = VELO_SOURCE_DIR "/packs/velo.pack";
 
-std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string first_line(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
 
 std::string pack_record_of(const std::string& pack_text, int levels)
 {
@@ -134,15 +137,15 @@ TEST(replay_pack, a_recording_made_on_one_pack_is_refused_on_another)
 
     ReplayRun refused = run_replay(recorded, {"--pack", other});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.stderr_text, "velo-replay: " + refused.work_dir + "/script.txt was recorded on pack " +
-                                       six_digest.substr(0, 12) + "…, not on this one (" +
-                                       other_digest.substr(0, 12) + "…)\n");
+    EXPECT_EQ(refused.stderr_text, "velo-replay: " + refused.work_dir +
+                                       "/script.txt was recorded on pack " + six_digest.substr(0, 12) +
+                                       "…, not on this one (" + other_digest.substr(0, 12) + "…)\n");
     EXPECT_TRUE(refused.trace.empty());
 
     ReplayRun built_in = run_replay(recorded);
     EXPECT_EQ(built_in.status, 2);
-    EXPECT_EQ(built_in.stderr_text, "velo-replay: " + built_in.work_dir + "/script.txt was recorded on pack " +
-                                        six_digest.substr(0, 12) +
+    EXPECT_EQ(built_in.stderr_text, "velo-replay: " + built_in.work_dir +
+                                        "/script.txt was recorded on pack " + six_digest.substr(0, 12) +
                                         "…, not on the built-in levels: give that pack with --pack\n");
 }
 
@@ -161,6 +164,7 @@ TEST(replay_pack, a_bad_pack_runs_nothing_and_says_where_it_is_bad)
 
     ReplayRun missing = run_replay("START\n", {"--pack", dir / "none.pack"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.stderr_text.rfind("velo-replay: " + dir / "none.pack: cannot read the pack: ", 0), 0u)
+    EXPECT_EQ(missing.stderr_text.rfind("velo-replay: " + dir / "none.pack: cannot read the pack: ", 0),
+              0u)
         << missing.stderr_text;
 }

@@ -85,7 +85,6 @@ TEST(replay_random_script, a_bad_table_is_refused_with_its_line)
     EXPECT_EQ(error, std::string("cannot read /nonexistent/") + RANDOM_SCRIPT_GESTURES);
 }
 
-
 TEST(replay_random_script, a_seed_gives_one_script_in_process_and_from_the_tool)
 {
     for (uint32_t seed : {0u, 1u, 2u, 300007u, 4294967295u}) {

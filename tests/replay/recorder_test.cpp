@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr uint32_t bit(int button) { return uint32_t(1) << button; }
+constexpr uint32_t bit(int button)
+{
+    return uint32_t(1) << button;
+}
 
 // Every poll's buttons, one entry per poll, as a script gives them back.
 std::vector<uint32_t> polls_of(const std::vector<ScriptRun>& script)

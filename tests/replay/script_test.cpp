@@ -39,6 +39,7 @@ std::vector<std::pair<uint32_t, uint32_t>> parsed(const std::string& text)
 
 TEST(replay_script, good_scripts_parse_to_their_runs)
 {
+    // clang-format off
     const GoodScript cases[] = {
         {"", {}},
         {"# only a comment\n\n   \t\n", {}},
@@ -54,12 +55,14 @@ TEST(replay_script, good_scripts_parse_to_their_runs)
         {"007 L#no space before the comment", {{7, bit(BTN_L)}}},
         {"1 -\n-\n", {{1, 0}, {1, 0}}},
     };
+    // clang-format on
     for (const GoodScript& c : cases)
         EXPECT_EQ(parsed(c.text), c.runs) << c.text;
 }
 
 TEST(replay_script, each_bad_script_gives_its_one_line_message)
 {
+    // clang-format off
     const BadScript cases[] = {
         {"A\n# comment\n\nJUMP\n", "run.txt:4: unknown button 'JUMP'"},
         {"start\n", "run.txt:1: unknown button 'start'"},
@@ -77,6 +80,7 @@ TEST(replay_script, each_bad_script_gives_its_one_line_message)
          "run.txt:1: unknown button 'BUTTON_WITH_A_VERY_LONG_NAME_THA...'"},
         {"A\nUP\n7 JUMP", "run.txt:3: unknown button 'JUMP'"},
     };
+    // clang-format on
     for (const BadScript& c : cases) {
         std::vector<ScriptRun> runs;
         std::string error;

@@ -39,6 +39,7 @@ TEST(replay_tool, faults_stop_it_with_status_2_and_one_line_before_the_game_runs
         std::string message; // the whole line, or empty to check only its start
         std::string starts_with;
     };
+    // clang-format off
     const Case cases[] = {
         {{"run.txt"}, "START\n\n7 JUMP\n", "", "run.txt:3: unknown button 'JUMP'", ""},
         {{"run.txt"}, "30\n", "", "run.txt:1: count without a button", ""},
@@ -52,6 +53,7 @@ TEST(replay_tool, faults_stop_it_with_status_2_and_one_line_before_the_game_runs
         {{"--trace", "no/such/dir/t.jsonl", "--data", VELO_SOURCE_DIR, "run.txt"}, "START\n", "", "",
          "velo-replay: cannot write "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ScratchDir dir("velo-replay-tool");
         const ChildRun r = run_tool(dir, c.args, {{"run.txt", c.script}}, c.stdin_text);
@@ -99,16 +101,17 @@ TEST(replay_tool, a_used_up_script_ends_the_run_with_an_end_record)
         ++next_n;
     }
     EXPECT_EQ(next_n, 32u);
-    const std::vector<std::string> expected = {"title", "halt", "volume", "music", "delay", "delay",
-                                               "music", "halt", "volume", "setup", "delay", "music",
-                                               "end"};
+    const std::vector<std::string> expected = {"title", "halt",  "volume", "music",  "delay",
+                                               "delay", "music", "halt",   "volume", "setup",
+                                               "delay", "music", "end"};
     EXPECT_EQ(events, expected);
 }
 
 TEST(replay_tool, an_empty_script_ends_at_the_first_poll)
 {
     const ScratchDir dir("velo-replay-tool");
-    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "run.txt"}, {{"run.txt", "# nothing\n"}});
+    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "run.txt"},
+                                {{"run.txt", "# nothing\n"}});
     ASSERT_EQ(r.status, 0);
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_FALSE(lines.empty());
@@ -118,8 +121,9 @@ TEST(replay_tool, an_empty_script_ends_at_the_first_poll)
 TEST(replay_tool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace_file)
 {
     const ScratchDir dir("velo-replay-tool");
-    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--trace", "t.jsonl", "--shot", "2:two.bmp",
-                                      "--shot", "end:end.bmp", "run.txt"},
+    const ChildRun r = run_tool(dir,
+                                {"--data", VELO_SOURCE_DIR, "--trace", "t.jsonl", "--shot", "2:two.bmp",
+                                 "--shot", "end:end.bmp", "run.txt"},
                                 {{"run.txt", "START\n4 -\n"}});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
@@ -135,15 +139,16 @@ TEST(replay_tool, shots_are_saved_at_their_frame_and_at_the_end_beside_the_trace
 TEST(replay_tool, a_shot_at_poll_n_is_the_end_shot_of_a_script_of_n_polls)
 {
     const ScratchDir dir("velo-replay-tool");
-    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "poll:30:p30.bmp",
-                                      "--shot", "poll:7:p7.bmp", "--shot", "poll:45:p45.bmp", "run.txt"},
+    const ChildRun r = run_tool(dir,
+                                {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "poll:30:p30.bmp",
+                                 "--shot", "poll:7:p7.bmp", "--shot", "poll:45:p45.bmp", "run.txt"},
                                 {{"run.txt", "45 -\n"}});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* polls : {"7", "30", "45"}) {
         const ScratchDir one("velo-replay-tool");
-        const ChildRun e = run_tool(one, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "end:end.bmp",
-                                          "run.txt"},
-                                    {{"run.txt", std::string(polls) + " -\n"}});
+        const ChildRun e = run_tool(
+            one, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "end:end.bmp", "run.txt"},
+            {{"run.txt", std::string(polls) + " -\n"}});
         ASSERT_EQ(e.status, 0) << e.err;
         const std::string shot = read_file(dir / (std::string("p") + polls + ".bmp"));
         EXPECT_EQ(shot.substr(0, 2), "BM") << polls;
@@ -156,9 +161,10 @@ TEST(replay_tool, a_shot_at_poll_n_is_the_end_shot_of_a_script_of_n_polls)
 TEST(replay_tool, a_shot_that_is_never_taken_is_reported_as_a_failure)
 {
     const ScratchDir dir("velo-replay-tool");
-    const ChildRun r = run_tool(dir, {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "50:late.bmp",
-                                      "--shot", "poll:9:late-poll.bmp", "--shot", "end:no/such/dir/end.bmp",
-                                      "run.txt"},
+    const ChildRun r = run_tool(dir,
+                                {"--data", VELO_SOURCE_DIR, "--no-trace", "--shot", "50:late.bmp",
+                                 "--shot", "poll:9:late-poll.bmp", "--shot", "end:no/such/dir/end.bmp",
+                                 "run.txt"},
                                 {{"run.txt", "START\n4 -\n"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");

@@ -45,7 +45,8 @@ TEST(replay_trace, frame_record_keys_stand_in_order_with_holes_by_index)
         "\"guards\":[{\"col\":22,\"row\":9,\"dir_x\":-1,\"dir_y\":1,\"sprite\":12,\"falling\":1,\"climbing\":0},"
         "{\"col\":0,\"row\":0,\"dir_x\":0,\"dir_y\":0,\"sprite\":8,\"falling\":0,\"climbing\":0},"
         "{\"col\":0,\"row\":0,\"dir_x\":0,\"dir_y\":0,\"sprite\":8,\"falling\":0,\"climbing\":1}],"
-        "\"map\":\"" + map + "\",\"holes\":[[2,98],[31,7]]}\n";
+        "\"map\":\"" +
+        map + "\",\"holes\":[[2,98],[31,7]]}\n";
     std::string out;
     append_frame_record(out, 4294967296ull, s);
     EXPECT_EQ(out, expected);
@@ -60,16 +61,18 @@ TEST(replay_trace, event_records_write_their_fields_in_order)
 {
     std::string out;
     append_event_record(out, {"title", {}});
-    append_event_record(out, {"music", {trace_text("file", "velodat/op.ogg"), trace_number("loops", -1)}});
+    append_event_record(out,
+                        {"music", {trace_text("file", "velodat/op.ogg"), trace_number("loops", -1)}});
     append_event_record(out, {"setup",
                               {trace_number("setup_mode", SETUP_LOAD), trace_number("level_index", 2),
                                trace_number("backdrop_pick", 15), trace_number("panel_pick", 1)}});
     append_event_record(out, {"sfx", {trace_text("name", "a\"b\\c\n")}});
     append_end_record(out, 31, 32);
-    EXPECT_EQ(out,
-              "{\"ev\":\"title\"}\n"
-              "{\"ev\":\"music\",\"file\":\"velodat/op.ogg\",\"loops\":-1}\n"
-              "{\"ev\":\"setup\",\"setup_mode\":1,\"level_index\":2,\"backdrop_pick\":15,\"panel_pick\":1}\n"
-              "{\"ev\":\"sfx\",\"name\":\"a\\\"b\\\\c\\u000a\"}\n"
-              "{\"ev\":\"end\",\"frames\":31,\"polls\":32}\n");
+    EXPECT_EQ(
+        out,
+        "{\"ev\":\"title\"}\n"
+        "{\"ev\":\"music\",\"file\":\"velodat/op.ogg\",\"loops\":-1}\n"
+        "{\"ev\":\"setup\",\"setup_mode\":1,\"level_index\":2,\"backdrop_pick\":15,\"panel_pick\":1}\n"
+        "{\"ev\":\"sfx\",\"name\":\"a\\\"b\\\\c\\u000a\"}\n"
+        "{\"ev\":\"end\",\"frames\":31,\"polls\":32}\n");
 }

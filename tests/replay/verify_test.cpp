@@ -68,8 +68,7 @@ Verified verify(const ScratchDir& dir, const std::string& pack_text,
                 const std::vector<std::string>& scripts = {})
 {
     EXPECT_TRUE(write_file(dir / "p.pack", pack_text));
-    std::vector<std::string> args = {"--verify", dir / "p.pack",
-                                     "--data", VELO_SOURCE_DIR};
+    std::vector<std::string> args = {"--verify", dir / "p.pack", "--data", VELO_SOURCE_DIR};
     for (size_t i = 0; i < scripts.size(); ++i) {
         const std::string path = dir / ("s" + std::to_string(i) + ".txt");
         EXPECT_TRUE(write_file(path, scripts[i]));
@@ -90,12 +89,13 @@ TEST(replay_verify, a_line_per_level_and_the_status_say_which_levels_are_cleared
 {
     struct Case {
         const char* what;
-        std::vector<std::string> proofs; // carried in the pack
+        std::vector<std::string> proofs;  // carried in the pack
         std::vector<std::string> scripts; // given on the command line
         std::vector<bool> cleared;
         std::vector<const char*> ends;
         int status;
     };
+    // clang-format off
     const Case cases[] = {
         {"a carried proof", {CLEARING}, {}, {true}, {"cleared"}, 0},
         {"a recording per level", {"", ""}, {CLEARING, CLEARING}, {true, true}, {"cleared", "cleared"}, 0},
@@ -105,6 +105,7 @@ TEST(replay_verify, a_line_per_level_and_the_status_say_which_levels_are_cleared
         {"an edited recording beside a good one", {"", ""}, {EDITED, CLEARING}, {false, true},
          {"script_used_up", "cleared"}, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir("velo-verify");
@@ -147,6 +148,7 @@ TEST(replay_verify, a_bad_pack_script_or_command_line_plays_nothing_and_says_whe
         std::string message;
     };
     const std::string good = tiny_pack({CLEARING});
+    // clang-format off
     const Case cases[] = {
         // 5 lines of head, a blank, level:, 30 rows, proof:, START, JUMP.
         {"a bad button in a proof", tiny_pack({"START\nJUMP\n"}), {},
@@ -158,6 +160,7 @@ TEST(replay_verify, a_bad_pack_script_or_command_line_plays_nothing_and_says_whe
         {"a script too few", tiny_pack({"", ""}), {CLEARING},
          "has 2 levels but 1 scripts were given"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir("velo-verify");

@@ -63,6 +63,7 @@ struct StepCase {
 };
 
 // Positions are relative to the fixture's top-left cell (col0, row0).
+// clang-format off
 const StepCase STEP_CASES[] = {
     {"walks_one_column_along_floor", TILE_STONE, 10, 10, {"...", "111"}, 0, 0, +1, 0, 0, 0, 5,
      1, 0, +1, 0, 0, SPR_GUARD_RIGHT},
@@ -135,6 +136,7 @@ const StepCase STEP_CASES[] = {
     {"climbing_guard_at_column_0_heads_right", TILE_STONE, 0, 10, {"3", "3", "1"}, 0, 1, -1, 1, 0,
      0, -5, 0, 0, +1, 1, 0, SPR_GUARD_FRONT},
 };
+// clang-format on
 
 void PrintTo(const StepCase& c, std::ostream* os)
 {
@@ -213,7 +215,8 @@ TEST(rules_guards, no_heading_draw_on_player_row)
 
 TEST(rules_guards, guards_step_in_every_sixth_frame)
 {
-    GameState s = make_state(TILE_STONE, 0, 10, {"..............................", "111111111111111111111111111111"});
+    GameState s = make_state(TILE_STONE, 0, 10,
+                             {"..............................", "111111111111111111111111111111"});
     park_guards(s);
     s.guards[0].col = 3;
     s.guards[0].row = 10;
@@ -252,8 +255,8 @@ TEST(rules_guards, contact_is_the_same_cell_only)
 // refills is sent to row 0 of its column, from where it falls back down.
 TEST(rules_guards, trapped_guard_returns_to_row_0_after_refill)
 {
-    GameState s = make_state(TILE_EMPTY, 0, 10, {"111111111111111111111111111111",
-                                                 "666666666666666666666666666666"});
+    GameState s = make_state(TILE_EMPTY, 0, 10,
+                             {"111111111111111111111111111111", "666666666666666666666666666666"});
     park_guards(s);
     Guard& g = s.guards[0];
     g.col = 5;
@@ -306,8 +309,11 @@ TEST(rules_guards, climbs_toward_player_above_then_walks_to_him)
     g.dir_x = +1;
     s.player_col = 10;
     s.player_row = 5;
-    const Walk path[] = {{6, 7, SPR_GUARD_RIGHT}, {7, 7, SPR_GUARD_FRONT}, {7, 6, SPR_GUARD_FRONT},
-                         {7, 5, SPR_GUARD_RIGHT}, {8, 5, SPR_GUARD_RIGHT}};
+    const Walk path[] = {{6, 7, SPR_GUARD_RIGHT},
+                         {7, 7, SPR_GUARD_FRONT},
+                         {7, 6, SPR_GUARD_FRONT},
+                         {7, 5, SPR_GUARD_RIGHT},
+                         {8, 5, SPR_GUARD_RIGHT}};
     for (const Walk& w : path) {
         step_guard(s, 0);
         EXPECT_EQ(g.col, w.col);
@@ -326,8 +332,11 @@ TEST(rules_guards, climbs_down_toward_player_below_then_walks_to_him)
     g.dir_x = +1;
     s.player_col = 10;
     s.player_row = 7;
-    const Walk path[] = {{6, 5, SPR_GUARD_RIGHT}, {7, 5, SPR_GUARD_FRONT}, {7, 6, SPR_GUARD_FRONT},
-                         {7, 7, SPR_GUARD_RIGHT}, {8, 7, SPR_GUARD_RIGHT}};
+    const Walk path[] = {{6, 5, SPR_GUARD_RIGHT},
+                         {7, 5, SPR_GUARD_FRONT},
+                         {7, 6, SPR_GUARD_FRONT},
+                         {7, 7, SPR_GUARD_RIGHT},
+                         {8, 7, SPR_GUARD_RIGHT}};
     for (const Walk& w : path) {
         step_guard(s, 0);
         EXPECT_EQ(g.col, w.col);
@@ -483,6 +492,7 @@ struct NudgeCase {
     int want_dcol, want_drow;
 };
 
+// clang-format off
 const NudgeCase NUDGE_CASES[] = {
     {"left", 9, 9, {"...", "...", "..."}, 0, -1, 0},
     {"up_left", 9, 9, {"...", "...", "..."}, 1, -1, -1},
@@ -504,6 +514,7 @@ const NudgeCase NUDGE_CASES[] = {
     {"up_right_at_column_29", 28, 9, {"...", "...", "..."}, 3, 0, 0},
     {"onto_hole_rope_ladder_gold", 9, 9, {"234", "5..", "..."}, 1, -1, -1},
 };
+// clang-format on
 
 void PrintTo(const NudgeCase& c, std::ostream* os)
 {
@@ -558,9 +569,8 @@ TEST(rules_guards, separation_pairs_see_earlier_nudges)
             g.col = 10;
             g.row = 10;
         }
-        unsigned seed = seed_where(4, [&](const std::vector<int>& d) {
-            return (d[0] % 5 == d[1] % 5) == same_first_two;
-        });
+        unsigned seed = seed_where(
+            4, [&](const std::vector<int>& d) { return (d[0] % 5 == d[1] % 5) == same_first_two; });
         std::vector<int> d = draws_after_seed(seed, 4);
         Happenings said;
         separate_guards(s, said);
@@ -612,8 +622,8 @@ TEST(rules_guards, draws_come_in_step_then_separation_order)
     EXPECT_EQ(game_rand(), d[5]) << "heading, nudge, heading, nudge, nudge";
     // Each record keeps guard 1's sprite of its moment: front before its step.
     int turned = d[2] % 2 == 0 ? SPR_GUARD_LEFT : SPR_GUARD_RIGHT;
-    EXPECT_EQ(said, (Told{nudged(11, 11, SPR_GUARD_FRONT), nudged(11, 11, turned),
-                          nudged(11, 11, turned)}));
+    EXPECT_EQ(said,
+              (Told{nudged(11, 11, SPR_GUARD_FRONT), nudged(11, 11, turned), nudged(11, 11, turned)}));
 }
 
 TEST(rules_guards, nudge_is_said_with_the_cell_and_sprite_of_its_moment)

@@ -34,6 +34,7 @@ struct DigCase {
     bool dug;
 };
 
+// clang-format off
 const DigCase DIG_CASES[] = {
     {"left_with_empty_beside", 10, 10, {"..", "11"}, 1, DIG_LEFT, true},
     {"left_with_hole_beside", 10, 10, {"2.", "11"}, 1, DIG_LEFT, true},
@@ -59,6 +60,7 @@ const DigCase DIG_CASES[] = {
     {"right_at_column_29", 28, 10, {"..", "11"}, 1, DIG_RIGHT, false},
     {"on_row_29", 10, 29, {"..."}, 1, DIG_LEFT, false},
 };
+// clang-format on
 
 void PrintTo(const DigCase& c, std::ostream* os)
 {

@@ -39,6 +39,7 @@ struct MoveCase {
     int want_col, want_row, want_sprite, want_moves, want_falling;
 };
 
+// clang-format off
 const MoveCase MOVE_CASES[] = {
     {"walks_left_along_floor", TILE_STONE, 10, 10, {"...", "111"}, 1, 0, {BTN_LEFT}, 0,
      0, 0, SPR_PLAYER_LEFT, 1, 0},
@@ -113,6 +114,7 @@ const MoveCase MOVE_CASES[] = {
     {"fall_ends_on_bottom_row", TILE_EMPTY, 10, 28, {".", "."}, 0, 0, {}, 1,
      0, 1, SPRITE_UNTOUCHED, 0, 0},
 };
+// clang-format on
 
 void PrintTo(const MoveCase& c, std::ostream* os)
 {

@@ -73,6 +73,7 @@ struct BadPack {
     const char* message;
 };
 
+// clang-format off
 const BadPack BAD_PACKS[] = {
     {"empty_file", "", "p.pack:1:1: empty file, not a velo pack"},
     {"not_the_format", "levels of mine\n",
@@ -146,6 +147,7 @@ const BadPack BAD_PACKS[] = {
     {"over_the_size_limit", oversized_pack(),
      "p.pack:20973:41: the file goes on past the pack limit of 2097152 bytes here"},
 };
+// clang-format on
 
 } // namespace
 
@@ -190,6 +192,7 @@ struct PlacedFault {
     const char* message_on_map;
 };
 
+// clang-format off
 const PlacedFault PLACED_FAULTS[] = {
     {"format", replaced("velo-pack 1", "velo-pack 2"), 1, 11, 0, PACK_PART_FILE, -1, -1, nullptr},
     {"title", replaced("title: Fixture pack", "title: "), 2, 8, 0, PACK_PART_TITLE, -1, -1, nullptr},
@@ -232,6 +235,7 @@ const PlacedFault PLACED_FAULTS[] = {
     {"stray_line", fixture_pack() + "\n", 38, 1, 0, PACK_PART_FILE, -1, -1, nullptr},
     {"size", oversized_pack(), 20973, 41, 0, PACK_PART_FILE, -1, -1, nullptr},
 };
+// clang-format on
 
 } // namespace
 
@@ -317,8 +321,7 @@ TEST(state_pack, a_pack_file_is_read_bounded_and_named_as_given)
     EXPECT_EQ(error, "/dev/zero: cannot read the pack: not a plain file");
     ASSERT_TRUE(write_file(dir / "big.pack", oversized_pack() + std::string(PACK_BYTES_MAX, 'a')));
     EXPECT_FALSE(read_pack_file(dir / "big.pack", pack, error));
-    EXPECT_EQ(error, dir / "big.pack" + ": " +
-                         std::to_string(oversized_pack().size() + PACK_BYTES_MAX) +
+    EXPECT_EQ(error, dir / "big.pack" + ": " + std::to_string(oversized_pack().size() + PACK_BYTES_MAX) +
                          " bytes, over the pack limit of 2097152 bytes: not read");
     ASSERT_TRUE(write_file(dir / "good.pack", fixture_pack()));
     EXPECT_TRUE(read_pack_file(dir / "good.pack", pack, error)) << error;
@@ -331,6 +334,7 @@ TEST(state_pack, sha256_gives_the_standard_digests)
         std::string bytes;
         const char* hex;
     };
+    // clang-format off
     const Vector VECTORS[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
@@ -345,6 +349,7 @@ TEST(state_pack, sha256_gives_the_standard_digests)
         {std::string(120, 'a'), "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
+    // clang-format on
     for (const Vector& v : VECTORS)
         EXPECT_EQ(sha256_hex(v.bytes), v.hex) << v.bytes.size() << " bytes";
 }

@@ -21,14 +21,15 @@ PackProgress forty_levels()
     return p;
 }
 
-const std::string FORTY_TEXT =
-    "velo progress 1\n"
-    "pack " + DIGEST + "\n"
-    "path /packs/long.pack\n"
-    "levels 40\n"
-    "reached 12\n"
-    "cleared 1110111011100000000000000000000000000000\n"
-    "best 23400\n";
+const std::string FORTY_TEXT = "velo progress 1\n"
+                               "pack " +
+                               DIGEST +
+                               "\n"
+                               "path /packs/long.pack\n"
+                               "levels 40\n"
+                               "reached 12\n"
+                               "cleared 1110111011100000000000000000000000000000\n"
+                               "best 23400\n";
 
 } // namespace
 
@@ -61,7 +62,8 @@ TEST(state_progress, a_game_notes_only_what_it_gained)
 
 TEST(state_progress, two_records_of_one_pack_merge_losing_nothing)
 {
-    PackProgress mine = fresh_progress(DIGEST, "/mine", 5), theirs = fresh_progress(DIGEST, "/theirs", 5);
+    PackProgress mine = fresh_progress(DIGEST, "/mine", 5),
+                 theirs = fresh_progress(DIGEST, "/theirs", 5);
     note_level_cleared(mine, 0);
     note_score(mine, 900);
     note_level_cleared(theirs, 1);
@@ -76,6 +78,7 @@ TEST(state_progress, two_records_of_one_pack_merge_losing_nothing)
 
 TEST(state_progress, score_figures_are_grouped_in_threes)
 {
+    // clang-format off
     const std::pair<int, const char*> CASES[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {23400, "23,400"}, {999999, "999,999"}};
     for (const auto& [score, text] : CASES)
@@ -98,10 +101,12 @@ TEST(state_progress, a_bad_record_is_one_line_naming_its_place)
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    // clang-format on
     struct Case {
         std::string text;
         std::string error;
     };
+    // clang-format off
     const Case CASES[] = {
         {"", "r:1: not a progress record: the first line must be \"velo progress 1\""},
         {"velo progress 2\n", "r:1: not a progress record: the first line must be \"velo progress 1\""},
@@ -127,6 +132,7 @@ TEST(state_progress, a_bad_record_is_one_line_naming_its_place)
         {with("best 23400", "best 23400 "), "r:7: best must be a score of 0 to 999999"},
         {std::string(PROGRESS_BYTES_MAX + 1, 'x'), "r:1: 8193 bytes, over the record limit of 8192"},
     };
+    // clang-format on
     for (const Case& c : CASES) {
         PackProgress p = forty_levels();
         std::string error;

@@ -23,7 +23,8 @@ namespace {
 // threads gone, only async-signal-safe calls are sound.
 std::vector<std::string> child_environment(const EnvList& changes, const std::vector<std::string>& unset)
 {
-    std::map<std::string, std::string> wanted = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    std::map<std::string, std::string> wanted = {{"SDL_VIDEODRIVER", "dummy"},
+                                                 {"SDL_AUDIODRIVER", "dummy"}};
     for (const auto& c : changes)
         wanted[c.first] = c.second;
     for (const std::string& name : unset)
@@ -62,7 +63,8 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
 {
     ChildRun result;
     const ScratchDir streams("velo-child");
-    const std::string in_path = streams / "stdin", out_path = streams / "stdout", err_path = streams / "stderr";
+    const std::string in_path = streams / "stdin", out_path = streams / "stdout",
+                      err_path = streams / "stderr";
     if (!write_file(in_path, setup.stdin_text))
         return result;
     const std::string argv0 = program.substr(program.rfind('/') + 1);
@@ -86,10 +88,9 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
 
     const pid_t child = fork();
     if (child == 0) {
-        const bool out_ok = setup.on_stdout
-                                ? dup2(pipe_fds[1], STDOUT_FILENO) >= 0 && close(pipe_fds[0]) == 0 &&
-                                      close(pipe_fds[1]) == 0
-                                : redirect(out_path, STDOUT_FILENO, write_flags);
+        const bool out_ok = setup.on_stdout ? dup2(pipe_fds[1], STDOUT_FILENO) >= 0 &&
+                                                  close(pipe_fds[0]) == 0 && close(pipe_fds[1]) == 0
+                                            : redirect(out_path, STDOUT_FILENO, write_flags);
         if ((!setup.dir.empty() && chdir(setup.dir.c_str()) != 0) ||
             !redirect(in_path, STDIN_FILENO, O_RDONLY) || !out_ok ||
             !redirect(err_path, STDERR_FILENO, write_flags))
@@ -120,7 +121,8 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
     if (setup.give_up_seconds <= 0) {
         waitpid(child, &wait_status, 0);
     } else {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(setup.give_up_seconds);
+        const auto give_up = std::chrono::steady_clock::now() +
+                             std::chrono::seconds(setup.give_up_seconds);
         while (waitpid(child, &wait_status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > give_up) {
                 kill(child, SIGKILL);

@@ -12,12 +12,12 @@
 using EnvList = std::vector<std::pair<std::string, std::string>>;
 
 struct ChildSetup {
-    std::string dir;         // runs from here unless empty
-    std::string stdin_text;  // given on standard input
-    EnvList env;             // applied over SDL's dummy video and audio drivers
+    std::string dir;                    // runs from here unless empty
+    std::string stdin_text;             // given on standard input
+    EnvList env;                        // applied over SDL's dummy video and audio drivers
     std::vector<std::string> unset_env; // taken out of the child's environment, those two too
-    int give_up_seconds = 0; // kill it after this long; 0 waits for it
-    bool host_program = false; // one of this machine's own tools: never emulated
+    int give_up_seconds = 0;            // kill it after this long; 0 waits for it
+    bool host_program = false;          // one of this machine's own tools: never emulated
     // When set, standard output comes to this through a pipe as it is
     // written, instead of into ChildRun::out; give_up_seconds then counts
     // from when the child closes it.
@@ -28,11 +28,11 @@ struct ChildSetup {
 };
 
 struct ChildRun {
-    bool exited = false;  // false: killed by a signal, or given up on
+    bool exited = false; // false: killed by a signal, or given up on
     bool given_up = false;
-    int status = -1;      // the exit status, or 128 + the signal
-    std::string out;      // standard output, unless it was streamed
-    std::string err;      // standard error
+    int status = -1; // the exit status, or 128 + the signal
+    std::string out; // standard output, unless it was streamed
+    std::string err; // standard error
 };
 
 // Runs `program` with `args` (argv[0] is the program's file name).

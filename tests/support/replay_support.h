@@ -14,8 +14,8 @@ struct ReplayRun {
     std::string stderr_text;
     std::vector<nlohmann::json> trace;
     std::shared_ptr<const ScratchDir> scratch; // removed when the last copy goes
-    std::string work_dir;  // holds the script, the trace and any shots
-    std::string trace_path; // the trace as velo-replay wrote it
+    std::string work_dir;                      // holds the script, the trace and any shots
+    std::string trace_path;                    // the trace as velo-replay wrote it
 };
 
 // Runs the script with the repository's velodat/ unless `data_dir` is given.

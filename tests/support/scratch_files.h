@@ -15,7 +15,10 @@ struct ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     // A path inside the folder.
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string operator/(const std::string& name) const
+    {
+        return path + "/" + name;
+    }
 };
 
 // The whole file as bytes, or "" if it cannot be read.

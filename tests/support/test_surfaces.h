@@ -10,7 +10,10 @@
 #include <memory>
 
 struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Surface* s) const
+    {
+        SDL_FreeSurface(s);
+    }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 

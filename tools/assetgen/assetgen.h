@@ -32,9 +32,9 @@ struct Palette {
 
 struct Fonts {
     FT_Library lib = nullptr;
-    FT_Face jis10 = nullptr;     // 10-dot JIS X 0208 bitmap font
-    FT_Face display = nullptr;   // heavy display face for big lettering
-    FT_Face label = nullptr;     // bold sans for small lettering
+    FT_Face jis10 = nullptr;   // 10-dot JIS X 0208 bitmap font
+    FT_Face display = nullptr; // heavy display face for big lettering
+    FT_Face label = nullptr;   // bold sans for small lettering
 };
 
 // image.cpp
@@ -43,8 +43,8 @@ uint32_t rgb(int r, int g, int b);
 int red(uint32_t c);
 int green(uint32_t c);
 int blue(uint32_t c);
-uint32_t mix(uint32_t a, uint32_t b, int t256);   // a..b, t in 0..256
-uint32_t shade(uint32_t c, int percent);         // scale brightness
+uint32_t mix(uint32_t a, uint32_t b, int t256); // a..b, t in 0..256
+uint32_t shade(uint32_t c, int percent);        // scale brightness
 uint32_t get_px(const Image& img, int x, int y);
 void put_px(Image& img, int x, int y, uint32_t c);
 void fill_rect(Image& img, int x, int y, int w, int h, uint32_t c);
@@ -54,11 +54,11 @@ void copy_image(Image& dst, const Image& src, int sx, int sy, int w, int h, int 
 uint16_t to_rgb565(uint32_t c);
 std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* what);
 std::vector<uint8_t> encode_bmp24(const Image& img, uint32_t key_as, const char* what);
-std::vector<uint8_t> encode_png(const Image& img, bool alpha = false);   // alpha: see-through kept
-Image scale_sharp(const Image& img, int scale);   // whole-number scale, no smoothing
+std::vector<uint8_t> encode_png(const Image& img, bool alpha = false); // alpha: see-through kept
+Image scale_sharp(const Image& img, int scale); // whole-number scale, no smoothing
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 uint32_t hash32(uint32_t x, uint32_t y, uint32_t seed);
-int value_noise(int x, int y, int cell, uint32_t seed);   // smooth 0..255
+int value_noise(int x, int y, int cell, uint32_t seed); // smooth 0..255
 
 // art.cpp
 Palette load_palette(const std::string& path);
@@ -73,10 +73,10 @@ Mask render_text(FT_Face face, int px_size, const std::string& text, int trackin
 Mask render_fit(FT_Face face, int max_px, int max_w, int max_h, const std::string& text,
                 int tracking = 0);
 struct Lettering {
-    uint32_t top, bottom;    // fill gradient
-    uint32_t outline;        // 0 for none
+    uint32_t top, bottom; // fill gradient
+    uint32_t outline;     // 0 for none
     int outline_px;
-    uint32_t shadow;         // 0 for none
+    uint32_t shadow; // 0 for none
     int shadow_dx, shadow_dy;
 };
 void draw_lettering(Image& img, const Mask& m, int x, int y, const Lettering& style);
@@ -87,5 +87,5 @@ Image build_font_sheet(const Fonts& fonts, const Palette& p);
 Image build_tile_sheet(const std::map<std::string, Image>& art);
 Image build_picture_sheet(const Fonts& fonts, const Palette& p, const Image& tiles);
 Image build_backdrop_sheet(const Palette& p, const Image& tiles);
-Image build_contact_sheet(const Fonts& fonts, const Image& font_sheet,
-                          const Image& tiles, const Image& pictures, const Image& backdrops);
+Image build_contact_sheet(const Fonts& fonts, const Image& font_sheet, const Image& tiles,
+                          const Image& pictures, const Image& backdrops);

@@ -59,7 +59,8 @@ Image build_font_sheet(const Fonts& fonts, const Palette& p)
     const uint32_t shadow = pal(p, "dusk");
     for (int n = 0; n < GLYPH_COUNT; ++n) {
         int code = glyph_sjis(n);
-        if (!code) continue;
+        if (!code)
+            continue;
         check_assigned(code);
         if (FT_Load_Char(face, sjis_to_jis(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
             std::fprintf(stderr, "font has no glyph for Shift-JIS %04X\n", code);

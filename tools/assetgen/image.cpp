@@ -21,14 +21,25 @@ uint32_t rgb(int r, int g, int b)
     return 0xFF000000u | (clamp(r) << 16) | (clamp(g) << 8) | clamp(b);
 }
 
-int red(uint32_t c) { return (c >> 16) & 0xFF; }
-int green(uint32_t c) { return (c >> 8) & 0xFF; }
-int blue(uint32_t c) { return c & 0xFF; }
+int red(uint32_t c)
+{
+    return (c >> 16) & 0xFF;
+}
+int green(uint32_t c)
+{
+    return (c >> 8) & 0xFF;
+}
+int blue(uint32_t c)
+{
+    return c & 0xFF;
+}
 
 uint32_t mix(uint32_t a, uint32_t b, int t)
 {
-    if (t <= 0) return a;
-    if (t >= 256) return b;
+    if (t <= 0)
+        return a;
+    if (t >= 256)
+        return b;
     return rgb((red(a) * (256 - t) + red(b) * t + 128) >> 8,
                (green(a) * (256 - t) + green(b) * t + 128) >> 8,
                (blue(a) * (256 - t) + blue(b) * t + 128) >> 8);
@@ -41,20 +52,23 @@ uint32_t shade(uint32_t c, int percent)
 
 uint32_t get_px(const Image& img, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= img.w || y >= img.h) return KEY;
+    if (x < 0 || y < 0 || x >= img.w || y >= img.h)
+        return KEY;
     return img.px[static_cast<size_t>(y) * img.w + x];
 }
 
 void put_px(Image& img, int x, int y, uint32_t c)
 {
-    if (x < 0 || y < 0 || x >= img.w || y >= img.h) return;
+    if (x < 0 || y < 0 || x >= img.w || y >= img.h)
+        return;
     img.px[static_cast<size_t>(y) * img.w + x] = c;
 }
 
 void fill_rect(Image& img, int x, int y, int w, int h, uint32_t c)
 {
     for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) put_px(img, i, j, c);
+        for (int i = x; i < x + w; ++i)
+            put_px(img, i, j, c);
 }
 
 void frame_rect(Image& img, int x, int y, int w, int h, uint32_t c)
@@ -65,13 +79,14 @@ void frame_rect(Image& img, int x, int y, int w, int h, uint32_t c)
     fill_rect(img, x + w - 1, y, 1, h, c);
 }
 
-void copy_image(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy,
-                int scale, bool keyed)
+void copy_image(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy, int scale,
+                bool keyed)
 {
     for (int j = 0; j < h * scale; ++j)
         for (int i = 0; i < w * scale; ++i) {
             uint32_t c = get_px(src, sx + i / scale, sy + j / scale);
-            if (keyed && c == KEY) continue;
+            if (keyed && c == KEY)
+                continue;
             put_px(dst, dx + i, dy + j, c);
         }
 }
@@ -87,7 +102,8 @@ uint16_t to_rgb565(uint32_t c)
 
 static void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // BI_BITFIELDS with the 5/6/5 masks, so SDL's loader hands the game a
@@ -106,7 +122,7 @@ static std::vector<uint8_t> bmp_headers(const Image& img, uint32_t header, uint3
     put_le(out, header, 4);
     put_le(out, 40, 4);
     put_le(out, img.w, 4);
-    put_le(out, img.h, 4);     // positive: rows stored bottom-up
+    put_le(out, img.h, 4); // positive: rows stored bottom-up
     put_le(out, 1, 2);
     put_le(out, bits, 2);
     put_le(out, compression, 4);
@@ -134,18 +150,18 @@ std::vector<uint8_t> encode_bmp565(const Image& img, bool keyed, const char* wha
             // An opaque colour that lands on black would turn see-through
             // (or, on the backdrop, be indistinguishable from a hole in art).
             if (c != KEY && v == 0) {
-                std::fprintf(stderr, "%s: opaque pixel (%d,%d) #%06X rounds to black\n", what, x,
-                             y, c & 0xFFFFFF);
+                std::fprintf(stderr, "%s: opaque pixel (%d,%d) #%06X rounds to black\n", what, x, y,
+                             c & 0xFFFFFF);
                 std::exit(1);
             }
             if (c == KEY && !keyed) {
-                std::fprintf(stderr, "%s: unpainted pixel (%d,%d) in an unkeyed sheet\n", what, x,
-                             y);
+                std::fprintf(stderr, "%s: unpainted pixel (%d,%d) in an unkeyed sheet\n", what, x, y);
                 std::exit(1);
             }
             put_le(out, v, 2);
         }
-        for (uint32_t pad = img.w * 2; pad < stride; ++pad) out.push_back(0);
+        for (uint32_t pad = img.w * 2; pad < stride; ++pad)
+            out.push_back(0);
     }
     return out;
 }
@@ -162,16 +178,18 @@ std::vector<uint8_t> encode_bmp24(const Image& img, uint32_t key_as, const char*
         for (int x = 0; x < img.w; ++x) {
             uint32_t c = get_px(img, x, y);
             if (c != KEY && (c & 0xFFFFFF) == (key_as & 0xFFFFFF)) {
-                std::fprintf(stderr, "%s: opaque pixel (%d,%d) has the see-through colour\n", what,
-                             x, y);
+                std::fprintf(stderr, "%s: opaque pixel (%d,%d) has the see-through colour\n", what, x,
+                             y);
                 std::exit(1);
             }
-            if (c == KEY) c = key_as;
+            if (c == KEY)
+                c = key_as;
             out.push_back(static_cast<uint8_t>(blue(c)));
             out.push_back(static_cast<uint8_t>(green(c)));
             out.push_back(static_cast<uint8_t>(red(c)));
         }
-        for (uint32_t pad = img.w * 3; pad < stride; ++pad) out.push_back(0);
+        for (uint32_t pad = img.w * 3; pad < stride; ++pad)
+            out.push_back(0);
     }
     return out;
 }
@@ -180,19 +198,22 @@ Image scale_sharp(const Image& img, int scale)
 {
     Image out = make_image(img.w * scale, img.h * scale);
     for (int y = 0; y < out.h; ++y)
-        for (int x = 0; x < out.w; ++x) put_px(out, x, y, get_px(img, x / scale, y / scale));
+        for (int x = 0; x < out.w; ++x)
+            put_px(out, x, y, get_px(img, x / scale, y / scale));
     return out;
 }
 
 static void png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
 {
     uint32_t len = static_cast<uint32_t>(body.size());
-    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(len >> (8 * i)));
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<uint8_t>(len >> (8 * i)));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
     uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
 }
 
 std::vector<uint8_t> encode_png(const Image& img, bool alpha)
@@ -207,7 +228,8 @@ std::vector<uint8_t> encode_png(const Image& img, bool alpha)
             raw.push_back(static_cast<uint8_t>(red(c)));
             raw.push_back(static_cast<uint8_t>(green(c)));
             raw.push_back(static_cast<uint8_t>(blue(c)));
-            if (alpha) raw.push_back(c == KEY ? 0 : 255);
+            if (alpha)
+                raw.push_back(c == KEY ? 0 : 255);
         }
     }
     uLongf zlen = compressBound(static_cast<uLong>(raw.size()));
@@ -218,7 +240,8 @@ std::vector<uint8_t> encode_png(const Image& img, bool alpha)
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> ihdr;
     for (uint32_t v : {static_cast<uint32_t>(img.w), static_cast<uint32_t>(img.h)})
-        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 3; i >= 0; --i)
+            ihdr.push_back(static_cast<uint8_t>(v >> (8 * i)));
     // colour type 6 is RGBA, 2 is RGB
     ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(alpha ? 6 : 2), 0, 0, 0});
     png_chunk(out, "IHDR", ihdr);

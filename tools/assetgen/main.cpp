@@ -33,16 +33,23 @@ static Image scaled(const Image& img, int scale, uint32_t key_shown_as)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--web-icons DIR] [--preview DIR]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s ASSETS_DIR OUT_DIR [--contact PNG] [--icons DIR] [--web-icons DIR] [--preview DIR]\n",
+            argv[0]);
         return 2;
     }
     const std::string assets = argv[1], out = argv[2];
     std::string contact, icons, web_icons, preview;
     for (int i = 3; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--contact")) contact = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--icons")) icons = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--web-icons")) web_icons = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--preview")) preview = argv[i + 1];
+        if (!std::strcmp(argv[i], "--contact"))
+            contact = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--icons"))
+            icons = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--web-icons"))
+            web_icons = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--preview"))
+            preview = argv[i + 1];
     }
 
     const Palette p = load_palette(assets + "/palette.txt");
@@ -86,7 +93,8 @@ int main(int argc, char** argv)
     }
 
     if (!contact.empty())
-        write_file(contact, encode_png(build_contact_sheet(fonts, font_sheet, tiles, pictures, backdrops)));
+        write_file(contact,
+                   encode_png(build_contact_sheet(fonts, font_sheet, tiles, pictures, backdrops)));
     if (!preview.empty()) {
         const uint32_t magenta = rgb(255, 0, 255);
         write_file(preview + "/font.png", encode_png(scaled(font_sheet, 3, rgb(0, 0, 0))));

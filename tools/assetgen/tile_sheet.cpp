@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+// clang-format off
 static const char* TILE_ART[TILE_SHEET_CELLS] = {
     "tile-empty",   "tile-brick",  "tile-hole",    "tile-ladder", "tile-rope",
     "tile-gold",    "tile-stone",  "player-front", "guard-front", "player-left",
     "guard-left",   "player-right", "guard-right",
 };
+// clang-format on
 
 Image build_tile_sheet(const std::map<std::string, Image>& art)
 {

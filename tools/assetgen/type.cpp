@@ -37,7 +37,7 @@ Fonts open_fonts()
 
 void close_fonts(Fonts& f)
 {
-    FT_Done_FreeType(f.lib);   // closes the faces too
+    FT_Done_FreeType(f.lib); // closes the faces too
     f = Fonts{};
 }
 
@@ -45,7 +45,8 @@ void close_fonts(Fonts& f)
 static int glyph_coverage(const FT_Bitmap& bm, int i, int j)
 {
     const unsigned char* row = bm.buffer + j * bm.pitch;
-    if (bm.pixel_mode == FT_PIXEL_MODE_MONO) return (row[i >> 3] >> (7 - (i & 7))) & 1 ? 255 : 0;
+    if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+        return (row[i >> 3] >> (7 - (i & 7))) & 1 ? 255 : 0;
     return row[i];
 }
 
@@ -73,7 +74,8 @@ Mask render_text(FT_Face face, int px_size, const std::string& text, int trackin
     std::vector<Placed> glyphs;
     int pen = 0, x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
     for (unsigned char ch : text) {
-        if (FT_Load_Char(face, ch, load_flags(face))) continue;
+        if (FT_Load_Char(face, ch, load_flags(face)))
+            continue;
         const FT_GlyphSlot g = face->glyph;
         Placed p{pen + g->bitmap_left, -g->bitmap_top, {}};
         p.m.w = static_cast<int>(g->bitmap.width);
@@ -81,8 +83,8 @@ Mask render_text(FT_Face face, int px_size, const std::string& text, int trackin
         p.m.a.resize(static_cast<size_t>(p.m.w) * p.m.h);
         for (int j = 0; j < p.m.h; ++j)
             for (int i = 0; i < p.m.w; ++i)
-                p.m.a[static_cast<size_t>(j) * p.m.w + i] =
-                    static_cast<uint8_t>(glyph_coverage(g->bitmap, i, j));
+                p.m.a[static_cast<size_t>(j) * p.m.w + i] = static_cast<uint8_t>(
+                    glyph_coverage(g->bitmap, i, j));
         if (p.m.w > 0 && p.m.h > 0) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
@@ -93,7 +95,8 @@ Mask render_text(FT_Face face, int px_size, const std::string& text, int trackin
         pen += static_cast<int>((g->advance.x + 32) >> 6) + tracking;
     }
     Mask out;
-    if (glyphs.empty()) return out;
+    if (glyphs.empty())
+        return out;
     out.w = x1 - x0;
     out.h = y1 - y0;
     out.a.assign(static_cast<size_t>(out.w) * out.h, 0);
@@ -106,12 +109,12 @@ Mask render_text(FT_Face face, int px_size, const std::string& text, int trackin
     return out;
 }
 
-Mask render_fit(FT_Face face, int max_px, int max_w, int max_h, const std::string& text,
-                int tracking)
+Mask render_fit(FT_Face face, int max_px, int max_w, int max_h, const std::string& text, int tracking)
 {
     for (int px = max_px; px > 6; --px) {
         Mask m = render_text(face, px, text, tracking);
-        if (m.w <= max_w && m.h <= max_h) return m;
+        if (m.w <= max_w && m.h <= max_h)
+            return m;
     }
     std::fprintf(stderr, "\"%s\" does not fit %dx%d\n", text.c_str(), max_w, max_h);
     std::exit(1);
@@ -119,7 +122,8 @@ Mask render_fit(FT_Face face, int max_px, int max_w, int max_h, const std::strin
 
 static int mask_at(const Mask& m, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= m.w || y >= m.h) return 0;
+    if (x < 0 || y < 0 || x >= m.w || y >= m.h)
+        return 0;
     return m.a[static_cast<size_t>(y) * m.w + x];
 }
 
@@ -128,8 +132,10 @@ static bool near_ink(const Mask& m, int x, int y, int r)
 {
     for (int j = -r; j <= r; ++j)
         for (int i = -r; i <= r; ++i) {
-            if (r > 1 && i * i + j * j > r * r + r) continue;
-            if (mask_at(m, x + i, y + j) > 0) return true;
+            if (r > 1 && i * i + j * j > r * r + r)
+                continue;
+            if (mask_at(m, x + i, y + j) > 0)
+                return true;
         }
     return false;
 }
@@ -140,19 +146,23 @@ void draw_lettering(Image& img, const Mask& m, int x, int y, const Lettering& s)
     if (s.shadow)
         for (int j = -r; j < m.h + r; ++j)
             for (int i = -r; i < m.w + r; ++i)
-                if (near_ink(m, i, j, r)) put_px(img, x + i + s.shadow_dx, y + j + s.shadow_dy, s.shadow);
+                if (near_ink(m, i, j, r))
+                    put_px(img, x + i + s.shadow_dx, y + j + s.shadow_dy, s.shadow);
     if (s.outline)
         for (int j = -r; j < m.h + r; ++j)
             for (int i = -r; i < m.w + r; ++i)
-                if (near_ink(m, i, j, r)) put_px(img, x + i, y + j, s.outline);
+                if (near_ink(m, i, j, r))
+                    put_px(img, x + i, y + j, s.outline);
     for (int j = 0; j < m.h; ++j) {
         uint32_t fill = mix(s.top, s.bottom, m.h > 1 ? j * 256 / (m.h - 1) : 0);
         for (int i = 0; i < m.w; ++i) {
             int a = mask_at(m, i, j);
-            if (!a) continue;
+            if (!a)
+                continue;
             uint32_t under = get_px(img, x + i, y + j);
             if (under == KEY) {
-                if (a >= 128) put_px(img, x + i, y + j, fill);
+                if (a >= 128)
+                    put_px(img, x + i, y + j, fill);
                 continue;
             }
             put_px(img, x + i, y + j, mix(under, fill, a == 255 ? 256 : a));

@@ -10,17 +10,17 @@ struct sdl_version {
     unsigned char major, minor, patch;
 };
 
-typedef void (*get_version_fn)(struct sdl_version *);
+typedef void (*get_version_fn)(struct sdl_version*);
 
 int main(void)
 {
-    void *sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!sdl) {
         fprintf(stderr, "sdl-version: %s\n", dlerror());
         return 1;
     }
     get_version_fn get_version;
-    *(void **)&get_version = dlsym(sdl, "SDL_GetVersion");
+    *(void**)&get_version = dlsym(sdl, "SDL_GetVersion");
     if (!get_version) {
         fprintf(stderr, "sdl-version: libSDL2-2.0.so.0 has no SDL_GetVersion\n");
         return 1;

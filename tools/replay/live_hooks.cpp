@@ -76,21 +76,13 @@ bool live_stopped()
 }
 
 const RunHooks RECORD_HOOKS = {
-    record_poll_hook,
-    live_delay_hook,
-    live_title_step_flipped,
-    live_frame_flipped,
-    live_trace,
-    live_stopped,
+    record_poll_hook,   live_delay_hook, live_title_step_flipped,
+    live_frame_flipped, live_trace,      live_stopped,
 };
 
 const RunHooks WATCH_HOOKS = {
-    watch_poll_hook,
-    live_delay_hook,
-    live_title_step_flipped,
-    live_frame_flipped,
-    live_trace,
-    live_stopped,
+    watch_poll_hook,    live_delay_hook, live_title_step_flipped,
+    live_frame_flipped, live_trace,      live_stopped,
 };
 
 } // namespace

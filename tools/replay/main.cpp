@@ -124,15 +124,13 @@ int main(int argc, char** argv)
         for (ReplayShot& shot : options.shots)
             shot.file = from_start_dir(start_dir, shot.file);
         if (chdir(options.data_dir.c_str()) != 0)
-            return command_line_fault("cannot enter " + options.data_dir + ": " +
-                                      std::strerror(errno));
+            return command_line_fault("cannot enter " + options.data_dir + ": " + std::strerror(errno));
     }
     plan_shots(run, options.shots);
     run.paced = options.paced;
 
     // A live session's trace goes only where --trace says; a watched one has none.
-    const bool tracing =
-        recording ? !options.trace_file.empty() : !options.no_trace && !options.watch;
+    const bool tracing = recording ? !options.trace_file.empty() : !options.no_trace && !options.watch;
     if (tracing) {
         run.trace = options.trace_file.empty() ? stdout : std::fopen(options.trace_file.c_str(), "w");
         if (!run.trace)
@@ -145,9 +143,8 @@ int main(int argc, char** argv)
 
     static Recording record;
     // A recording on a pack names it on a second comment line.
-    const std::string comment =
-        recording_comment() +
-        (options.pack_file.empty() ? "" : "\n" + pack_script_line(pack.sha256));
+    const std::string comment = recording_comment() +
+                                (options.pack_file.empty() ? "" : "\n" + pack_script_line(pack.sha256));
     if (recording && !start_recording(record, options.record_file, comment, error)) {
         std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
         return 1;
@@ -164,8 +161,8 @@ int main(int argc, char** argv)
     // For comparing pictures and speed with SDL's own blitter.
     use_general_blit_only(std::getenv("VELO_GENERAL_BLIT") != nullptr);
     const RunHooks& hooks = recording       ? record_hooks(run, record)
-                                 : options.watch ? watch_hooks(run)
-                                                 : replay_hooks(run);
+                            : options.watch ? watch_hooks(run)
+                                            : replay_hooks(run);
     // A failed start-up that could not hand over to the launcher also comes
     // back, with 1: the run is then over as the game's would be.
     const Pack* played = options.pack_file.empty() ? nullptr : &pack.pack;

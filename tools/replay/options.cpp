@@ -11,8 +11,7 @@ constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
 
 bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 {
-    const std::string malformed =
-        "bad --shot '" + arg + "': expected N:FILE, poll:N:FILE or end:FILE";
+    const std::string malformed = "bad --shot '" + arg + "': expected N:FILE, poll:N:FILE or end:FILE";
     size_t from = 0;
     shot.at_poll = arg.compare(0, 5, "poll:") == 0;
     if (shot.at_poll)
@@ -41,8 +40,8 @@ bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
             break;
     }
     if (frame < 1 || frame > SHOT_FRAME_MAX) {
-        error = std::string("--shot ") + (shot.at_poll ? "poll" : "frame") + " out of range '" +
-                when + "'";
+        error = std::string("--shot ") + (shot.at_poll ? "poll" : "frame") + " out of range '" + when +
+                "'";
         return false;
     }
     shot.frame = frame;
@@ -52,13 +51,14 @@ bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 // --verify plays its own runs: of the rest, only where the game's data is.
 bool check_verify(const ReplayOptions& options, std::string& error)
 {
-    const char* extra = !options.pack_file.empty()    ? "--pack (the pack is --verify's)"
+    const char* extra = !options.pack_file.empty()     ? "--pack (the pack is --verify's)"
                         : !options.record_file.empty() ? "--record"
                         : options.watch                ? "--watch"
                         : !options.trace_file.empty()  ? "--trace"
                         : options.no_trace             ? "--no-trace"
                         : options.paced                ? "--paced"
-                        : !options.shots.empty()       ? "--shot" : nullptr;
+                        : !options.shots.empty()       ? "--shot"
+                                                       : nullptr;
     if (extra) {
         error = std::string("--verify takes no ") + extra;
         return false;
@@ -80,8 +80,7 @@ bool parse_whole(const std::string& text, uint64_t most, uint64_t& value)
     return value <= most;
 }
 
-bool parse_random_script(const char* seed, const char* polls, ReplayOptions& options,
-                         std::string& error)
+bool parse_random_script(const char* seed, const char* polls, ReplayOptions& options, std::string& error)
 {
     uint64_t s = 0, p = 0;
     if (!parse_whole(seed, UINT32_MAX, s)) {
@@ -106,18 +105,18 @@ bool check_helper(const ReplayOptions& options, bool have_verify, std::string& e
 {
     const bool both = options.random_script && !options.digests_trace.empty();
     const char* name = options.random_script ? "--random-script" : "--digests";
-    const char* extra = both                                ? "--digests"
-                        : have_verify                       ? "--verify"
-                        : !options.pack_file.empty()        ? "--pack"
-                        : !options.record_file.empty()      ? "--record"
-                        : options.watch                     ? "--watch"
-                        : !options.trace_file.empty()       ? "--trace"
-                        : options.no_trace                  ? "--no-trace"
-                        : options.paced                     ? "--paced"
-                        : !options.shots.empty()            ? "--shot"
-                        : !options.verify_scripts.empty()   ? "script"
+    const char* extra = both                                                  ? "--digests"
+                        : have_verify                                         ? "--verify"
+                        : !options.pack_file.empty()                          ? "--pack"
+                        : !options.record_file.empty()                        ? "--record"
+                        : options.watch                                       ? "--watch"
+                        : !options.trace_file.empty()                         ? "--trace"
+                        : options.no_trace                                    ? "--no-trace"
+                        : options.paced                                       ? "--paced"
+                        : !options.shots.empty()                              ? "--shot"
+                        : !options.verify_scripts.empty()                     ? "script"
                         : !options.random_script && !options.data_dir.empty() ? "--data"
-                                                              : nullptr;
+                                                                              : nullptr;
     if (extra) {
         error = std::string(name) + " takes no " + extra;
         return false;
@@ -127,8 +126,7 @@ bool check_helper(const ReplayOptions& options, bool have_verify, std::string& e
 
 } // namespace
 
-bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
-                        std::string& error)
+bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options, std::string& error)
 {
     options = ReplayOptions();
     bool have_script = false;
@@ -175,9 +173,8 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             i += 2;
             continue;
         }
-        if (is_option &&
-            (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" || arg == "--record" ||
-             arg == "--pack" || arg == "--verify")) {
+        if (is_option && (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" ||
+                          arg == "--record" || arg == "--pack" || arg == "--verify")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -261,11 +258,12 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     // A live session is played once: only its trace can be kept beside the
     // recording. A watched one is for the eyes alone.
     if (have_record) {
-        const char* extra = options.watch ? "--watch"
-                            : options.no_trace ? "--no-trace"
-                            : options.paced ? "--paced"
+        const char* extra = options.watch            ? "--watch"
+                            : options.no_trace       ? "--no-trace"
+                            : options.paced          ? "--paced"
                             : !options.shots.empty() ? "--shot"
-                            : have_script ? "a script" : nullptr;
+                            : have_script            ? "a script"
+                                                     : nullptr;
         if (extra) {
             error = std::string("--record takes no ") + extra;
             return false;
@@ -277,10 +275,11 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
         return true;
     }
     if (options.watch) {
-        const char* extra = have_trace ? "--trace"
-                            : options.no_trace ? "--no-trace"
-                            : options.paced ? "--paced"
-                            : !options.shots.empty() ? "--shot" : nullptr;
+        const char* extra = have_trace               ? "--trace"
+                            : options.no_trace       ? "--no-trace"
+                            : options.paced          ? "--paced"
+                            : !options.shots.empty() ? "--shot"
+                                                     : nullptr;
         if (extra) {
             error = std::string("--watch takes no ") + extra;
             return false;

@@ -18,18 +18,18 @@ struct ReplayShot {
 
 struct ReplayOptions {
     std::string script;
-    std::string data_dir; // empty: stay where started
+    std::string data_dir;   // empty: stay where started
     std::string trace_file; // empty: standard output
     bool no_trace = false;
     bool paced = false; // frames held to the game's pace, and measured
     bool help = false;
     std::vector<ReplayShot> shots;
-    std::string record_file; // set: play live in a window and record to it
-    bool watch = false;      // play the script in a window at the game's pace
-    std::string pack_file;   // set: play this pack's levels, not the built-in ones
-    std::string verify_pack; // set: verify this pack's levels are cleared
+    std::string record_file;                 // set: play live in a window and record to it
+    bool watch = false;                      // play the script in a window at the game's pace
+    std::string pack_file;                   // set: play this pack's levels, not the built-in ones
+    std::string verify_pack;                 // set: verify this pack's levels are cleared
     std::vector<std::string> verify_scripts; // one per level; none: the pack's proofs
-    bool random_script = false; // set: print the random play script of this seed
+    bool random_script = false;              // set: print the random play script of this seed
     uint32_t random_seed = 0;
     uint64_t random_polls = 0;
     std::string digests_trace; // set: print this trace's pin ("-": standard input)
@@ -45,5 +45,4 @@ constexpr const char* REPLAY_USAGE =
     " | --digests TRACE";
 
 // On a fault, error is one line without the program's name.
-bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options,
-                        std::string& error);
+bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options, std::string& error);

@@ -47,8 +47,7 @@ void report_pacing(const PacedRun& paced, std::FILE* out)
 {
     const double period_ms = 1000.0 / PLAY_FRAMES_PER_SECOND;
     if (paced.starts_ns.size() < 2) {
-        std::fprintf(out, "velo-replay: paced %zu frames: too few to measure\n",
-                     paced.starts_ns.size());
+        std::fprintf(out, "velo-replay: paced %zu frames: too few to measure\n", paced.starts_ns.size());
         return;
     }
     // Taken first, so the sums below are not counted.
@@ -66,16 +65,14 @@ void report_pacing(const PacedRun& paced, std::FILE* out)
     std::sort(intervals.begin(), intervals.end());
     std::sort(deviations.begin(), deviations.end());
     const size_t n = intervals.size();
-    const size_t within = size_t(std::upper_bound(deviations.begin(), deviations.end(),
-                                                  PACED_TOLERANCE_MS) -
-                                 deviations.begin());
+    const size_t within = size_t(
+        std::upper_bound(deviations.begin(), deviations.end(), PACED_TOLERANCE_MS) - deviations.begin());
     const double p99 = deviations[std::min(n - 1, size_t(std::ceil(0.99 * double(n))) - 1)];
     std::fprintf(out,
                  "velo-replay: paced %zu frames at %d a second: intervals min %.2f, median %.2f, "
                  "max %.2f ms; %.1f%% within %.0f ms of %.0f ms, 99%% within %.2f ms; "
                  "CPU %.1f%% of one core (main thread %.1f%%)\n",
-                 paced.starts_ns.size(), PLAY_FRAMES_PER_SECOND, intervals.front(),
-                 intervals[n / 2], intervals.back(), 100.0 * double(within) / double(n),
-                 PACED_TOLERANCE_MS, period_ms, p99, 100.0 * cpu_process / wall,
-                 100.0 * cpu_thread / wall);
+                 paced.starts_ns.size(), PLAY_FRAMES_PER_SECOND, intervals.front(), intervals[n / 2],
+                 intervals.back(), 100.0 * double(within) / double(n), PACED_TOLERANCE_MS, period_ms,
+                 p99, 100.0 * cpu_process / wall, 100.0 * cpu_thread / wall);
 }

@@ -24,8 +24,7 @@ void take_shot(ReplaySession& run, const ReplayShot& shot)
 {
     std::string error;
     if (!save_screen(shot.file.c_str(), error)) {
-        std::fprintf(stderr, "velo-replay: cannot save shot %s: %s\n", shot.file.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "velo-replay: cannot save shot %s: %s\n", shot.file.c_str(), error.c_str());
         run.output_failed = true;
     }
 }
@@ -34,8 +33,7 @@ void report_untaken_shots(ReplaySession& run)
 {
     for (size_t i = run.next_frame_shot; i < run.frame_shots.size(); ++i) {
         const ReplayShot& shot = run.frame_shots[i];
-        std::fprintf(stderr,
-                     "velo-replay: shot %llu:%s not taken: the run ended after frame %llu\n",
+        std::fprintf(stderr, "velo-replay: shot %llu:%s not taken: the run ended after frame %llu\n",
                      static_cast<unsigned long long>(shot.frame), shot.file.c_str(),
                      static_cast<unsigned long long>(run.frames));
         run.output_failed = true;
@@ -43,8 +41,7 @@ void report_untaken_shots(ReplaySession& run)
     run.next_frame_shot = run.frame_shots.size();
     for (size_t i = run.next_poll_shot; i < run.poll_shots.size(); ++i) {
         const ReplayShot& shot = run.poll_shots[i];
-        std::fprintf(stderr,
-                     "velo-replay: shot poll:%llu:%s not taken: the run ended after poll %llu\n",
+        std::fprintf(stderr, "velo-replay: shot poll:%llu:%s not taken: the run ended after poll %llu\n",
                      static_cast<unsigned long long>(shot.frame), shot.file.c_str(),
                      static_cast<unsigned long long>(run.script.polls));
         run.output_failed = true;
@@ -66,8 +63,7 @@ void close_trace(ReplaySession& run)
     }
     run.trace = nullptr;
     if (failed) {
-        std::fprintf(stderr, "velo-replay: cannot write the trace: %s\n",
-                     std::strerror(write_errno));
+        std::fprintf(stderr, "velo-replay: cannot write the trace: %s\n", std::strerror(write_errno));
         run.output_failed = true;
     }
 }
@@ -117,10 +113,7 @@ bool replay_stopped()
 const RunHooks REPLAY_HOOKS = {
     replay_poll,
     nullptr, // delays are traced, not waited
-    nullptr,
-    replay_frame_flipped,
-    replay_trace,
-    replay_stopped,
+    nullptr,     replay_frame_flipped, replay_trace, replay_stopped,
 };
 
 } // namespace
@@ -162,8 +155,7 @@ int finish_failed_startup(ReplaySession& run)
 {
     // The screen went with SDL in the hand-over attempt: no shot can be taken.
     for (const ReplayShot& shot : run.end_shots) {
-        std::fprintf(stderr, "velo-replay: shot end:%s not taken: start-up failed\n",
-                     shot.file.c_str());
+        std::fprintf(stderr, "velo-replay: shot end:%s not taken: start-up failed\n", shot.file.c_str());
         run.output_failed = true;
     }
     report_untaken_shots(run);

@@ -14,8 +14,8 @@
 
 struct ReplaySession {
     ScriptCursor script;
-    std::FILE* trace = nullptr; // null: no trace
-    std::string record;         // reused for every record
+    std::FILE* trace = nullptr;          // null: no trace
+    std::string record;                  // reused for every record
     std::vector<ReplayShot> frame_shots; // in frame order
     size_t next_frame_shot = 0;
     std::vector<ReplayShot> poll_shots; // in poll order

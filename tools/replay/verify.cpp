@@ -85,8 +85,8 @@ int run_verify(const std::string& pack_file, const std::vector<std::string>& scr
         return bad_input(error);
     const Pack& pack = run_pack.pack;
     if (!scripts.empty() && scripts.size() != pack.levels.size())
-        return bad_input(pack_file + " has " + std::to_string(pack.levels.size()) +
-                         " levels but " + std::to_string(scripts.size()) +
+        return bad_input(pack_file + " has " + std::to_string(pack.levels.size()) + " levels but " +
+                         std::to_string(scripts.size()) +
                          " scripts were given (one per level, or none to play its proofs)");
 
     // Every script is read and checked before anything is played.
@@ -103,8 +103,8 @@ int run_verify(const std::string& pack_file, const std::vector<std::string>& scr
         if (pack.levels[i].proof.empty())
             continue;
         // Blank lines ahead make the messages count the pack file's lines.
-        const std::string placed =
-            std::string(size_t(proof_first_line(pack, i) - 1), '\n') + proof_text(pack.levels[i]);
+        const std::string placed = std::string(size_t(proof_first_line(pack, i) - 1), '\n') +
+                                   proof_text(pack.levels[i]);
         if (!parse_script(placed, pack_file, runs[i], error))
             return bad_input(error + " (level " + std::to_string(i + 1) + "'s proof)");
     }
@@ -127,7 +127,7 @@ int run_verify(const std::string& pack_file, const std::vector<std::string>& scr
             verdict.end = "no_proof";
         } else {
             verdict = check_proof(pack, i, runs[i]);
-            fault = !verdict.started ? "the game's start-up failed"
+            fault = !verdict.started  ? "the game's start-up failed"
                     : !verdict.end[0] ? "the run was stopped by a quit request"
                                       : "";
         }
@@ -140,8 +140,8 @@ int run_verify(const std::string& pack_file, const std::vector<std::string>& scr
         append_json_string(name, level.name);
         std::printf("{\"level\":%zu,\"name\":%s,\"cleared\":%s,\"frames\":%lu,\"end\":\"%s\","
                     "\"sha256\":\"%s\"}\n",
-                    i + 1, name.c_str(), verdict.cleared ? "true" : "false", verdict.frames,
-                    verdict.end, run_pack.sha256.c_str());
+                    i + 1, name.c_str(), verdict.cleared ? "true" : "false", verdict.frames, verdict.end,
+                    run_pack.sha256.c_str());
         std::fflush(stdout);
         if (!verdict.cleared)
             status = VERIFY_NOT_CLEARED;

@@ -14,7 +14,7 @@ constexpr size_t VERIFY_SCRIPT_BYTES_MAX = 2 * 1024 * 1024;
 
 // Exit statuses besides 0 (every level cleared).
 constexpr int VERIFY_NOT_CLEARED = 1;
-constexpr int VERIFY_BAD_INPUT = 2;   // a bad pack, script or command line
+constexpr int VERIFY_BAD_INPUT = 2;     // a bad pack, script or command line
 constexpr int VERIFY_COULD_NOT_RUN = 3; // the game could not be played here
 
 // Verifies pack_file with one script per level (scripts in level order), or

@@ -14,6 +14,7 @@ struct KeyBinding {
 
 // Back to the title sits on keys no one meets in play or while switching
 // windows (not Escape, Tab or anything with Alt).
+// clang-format off
 constexpr KeyBinding KEY_BINDINGS[] = {
     {SDLK_UP, BTN_UP},          {SDLK_DOWN, BTN_DOWN},       {SDLK_LEFT, BTN_LEFT},
     {SDLK_RIGHT, BTN_RIGHT},    {SDLK_z, BTN_A},             {SDLK_x, BTN_B},
@@ -22,6 +23,7 @@ constexpr KeyBinding KEY_BINDINGS[] = {
     {SDLK_EQUALS, BTN_VOLUP},   {SDLK_KP_PLUS, BTN_VOLUP},   {SDLK_MINUS, BTN_VOLDOWN},
     {SDLK_KP_MINUS, BTN_VOLDOWN},
 };
+// clang-format on
 
 void read_keys(uint8_t buttons[BTN_COUNT], bool exit_only)
 {

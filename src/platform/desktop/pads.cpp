@@ -19,10 +19,12 @@ constexpr const char* PAD_LAYOUT_VARIABLE = "SDL12COMPAT_USE_GAME_CONTROLLERS";
 
 // SDL's standard layout as the library numbers it: A, B, X, Y, back, guide,
 // start, the stick presses, the shoulders, then the D-pad.
+// clang-format off
 constexpr int PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_SELECT, -1, BTN_START, -1, -1, BTN_L, BTN_R,
     BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
+// clang-format on
 // The guide (menu) button in that order: no button of the game's, only the
 // port's way out.
 constexpr int PAD_STANDARD_GUIDE = 5;
@@ -68,10 +70,14 @@ void read_hat(SDL_Joystick* pad, uint8_t buttons[BTN_COUNT])
     if (SDL_JoystickNumHats(pad) < 1)
         return;
     const Uint8 hat = SDL_JoystickGetHat(pad, 0);
-    if (hat & SDL_HAT_UP) buttons[BTN_UP] = 1;
-    if (hat & SDL_HAT_DOWN) buttons[BTN_DOWN] = 1;
-    if (hat & SDL_HAT_LEFT) buttons[BTN_LEFT] = 1;
-    if (hat & SDL_HAT_RIGHT) buttons[BTN_RIGHT] = 1;
+    if (hat & SDL_HAT_UP)
+        buttons[BTN_UP] = 1;
+    if (hat & SDL_HAT_DOWN)
+        buttons[BTN_DOWN] = 1;
+    if (hat & SDL_HAT_LEFT)
+        buttons[BTN_LEFT] = 1;
+    if (hat & SDL_HAT_RIGHT)
+        buttons[BTN_RIGHT] = 1;
 }
 
 // The left stick is axes 0 and 1 in both orders.

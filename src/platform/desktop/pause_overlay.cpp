@@ -12,6 +12,7 @@ namespace {
 
 // One line per row of the box: what, the keys, the pad's buttons in SDL's
 // standard layout (the README has a pad without one).
+// clang-format off
 constexpr const char* OVERLAY_LINES[] = {
     "         PAUSED",
     "",
@@ -24,6 +25,7 @@ constexpr const char* OVERLAY_LINES[] = {
     "pause    Esc, P",
     "screen   F11, Alt+Enter",
 };
+// clang-format on
 constexpr int OVERLAY_LINE_COUNT = sizeof OVERLAY_LINES / sizeof OVERLAY_LINES[0];
 constexpr int OVERLAY_PAD = 6;
 constexpr int OVERLAY_W = 29 * GLYPH_W + 2 * OVERLAY_PAD;
@@ -48,7 +50,8 @@ void draw_overlay()
     fill(OVERLAY_X - 1, OVERLAY_Y - 1, OVERLAY_W + 2, OVERLAY_H + 2, 200, 200, 200);
     fill(OVERLAY_X, OVERLAY_Y, OVERLAY_W, OVERLAY_H, 16, 16, 48);
     for (int i = 0; i < OVERLAY_LINE_COUNT; ++i)
-        draw_text(OVERLAY_X + OVERLAY_PAD, OVERLAY_Y + OVERLAY_PAD + i * (GLYPH_H + 2), OVERLAY_LINES[i]);
+        draw_text(OVERLAY_X + OVERLAY_PAD, OVERLAY_Y + OVERLAY_PAD + i * (GLYPH_H + 2),
+                  OVERLAY_LINES[i]);
     flip_screen();
 }
 

@@ -29,6 +29,7 @@ struct WebKeyBinding {
 
 // By place, not by character: the main row's + and - give other key codes
 // than SDL's in some browsers, and any layout's = key is the + key here.
+// clang-format off
 constexpr WebKeyBinding WEB_KEY_BINDINGS[] = {
     {"ArrowUp", BTN_UP},       {"ArrowDown", BTN_DOWN},       {"ArrowLeft", BTN_LEFT},
     {"ArrowRight", BTN_RIGHT}, {"KeyZ", BTN_A},               {"KeyX", BTN_B},
@@ -36,13 +37,16 @@ constexpr WebKeyBinding WEB_KEY_BINDINGS[] = {
     {"Home", BTN_L},           {"End", BTN_R},                {"Equal", BTN_VOLUP},
     {"NumpadAdd", BTN_VOLUP},  {"Minus", BTN_VOLDOWN},        {"NumpadSubtract", BTN_VOLDOWN},
 };
+// clang-format on
 
 // The standard pad layout: face buttons 0 and 1, shoulders 4 and 5,
 // SELECT 8, START 9, the D-pad 12 to 15.
+// clang-format off
 constexpr int WEB_PAD_STANDARD_BUTTONS[] = {
     BTN_A, BTN_B, -1, -1, BTN_L, BTN_R, -1, -1, BTN_SELECT, BTN_START,
     -1, -1, BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT,
 };
+// clang-format on
 
 // The touch controls (web/touch-controls.js) name the buttons as scripts do.
 struct WebTouchBinding {
@@ -50,18 +54,21 @@ struct WebTouchBinding {
     int button;
 };
 
+// clang-format off
 constexpr WebTouchBinding WEB_TOUCH_BINDINGS[] = {
     {"UP", BTN_UP},         {"DOWN", BTN_DOWN},     {"LEFT", BTN_LEFT},   {"RIGHT", BTN_RIGHT},
     {"A", BTN_A},           {"B", BTN_B},           {"START", BTN_START}, {"SELECT", BTN_SELECT},
     {"L", BTN_L},           {"VOLUP", BTN_VOLUP},   {"VOLDOWN", BTN_VOLDOWN},
 };
+// clang-format on
 
 struct WebPadLayout {
     const int* buttons;
     int count;
 };
 
-constexpr WebPadLayout WEB_PAD_STANDARD = {WEB_PAD_STANDARD_BUTTONS, int(std::size(WEB_PAD_STANDARD_BUTTONS))};
+constexpr WebPadLayout WEB_PAD_STANDARD = {WEB_PAD_STANDARD_BUTTONS,
+                                           int(std::size(WEB_PAD_STANDARD_BUTTONS))};
 constexpr WebPadLayout WEB_PAD_RAW = {PAD_RAW_BUTTONS, int(std::size(PAD_RAW_BUTTONS))};
 
 constexpr double STICK_DEAD_ZONE = 0.5;

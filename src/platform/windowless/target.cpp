@@ -8,7 +8,10 @@ void settle_pads_after_sdl() {}
 void prepare_window_before_sdl() {}
 void prepare_window_before_video() {}
 void finish_window_after_video() {}
-unsigned video_mode_flags() { return 0; }
+unsigned video_mode_flags()
+{
+    return 0;
+}
 
 bool handle_window_event(const SDL_Event&, bool)
 {

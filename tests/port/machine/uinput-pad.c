@@ -15,18 +15,32 @@
 #include <unistd.h>
 
 struct pad_button {
-    const char *name;
+    const char* name;
     int code;
 };
 
 static const struct pad_button PAD_BUTTONS[] = {
-    {"SOUTH", BTN_SOUTH}, {"EAST", BTN_EAST}, {"NORTH", BTN_NORTH}, {"WEST", BTN_WEST},
-    {"TL", BTN_TL}, {"TR", BTN_TR}, {"TL2", BTN_TL2}, {"TR2", BTN_TR2},
-    {"SELECT", BTN_SELECT}, {"START", BTN_START}, {"MODE", BTN_MODE},
-    {"THUMBL", BTN_THUMBL}, {"THUMBR", BTN_THUMBR},
-    {"UP", BTN_DPAD_UP}, {"DOWN", BTN_DPAD_DOWN}, {"LEFT", BTN_DPAD_LEFT}, {"RIGHT", BTN_DPAD_RIGHT},
+    {"SOUTH", BTN_SOUTH},
+    {"EAST", BTN_EAST},
+    {"NORTH", BTN_NORTH},
+    {"WEST", BTN_WEST},
+    {"TL", BTN_TL},
+    {"TR", BTN_TR},
+    {"TL2", BTN_TL2},
+    {"TR2", BTN_TR2},
+    {"SELECT", BTN_SELECT},
+    {"START", BTN_START},
+    {"MODE", BTN_MODE},
+    {"THUMBL", BTN_THUMBL},
+    {"THUMBR", BTN_THUMBR},
+    {"UP", BTN_DPAD_UP},
+    {"DOWN", BTN_DPAD_DOWN},
+    {"LEFT", BTN_DPAD_LEFT},
+    {"RIGHT", BTN_DPAD_RIGHT},
 };
-enum { BUTTON_COUNT = sizeof PAD_BUTTONS / sizeof PAD_BUTTONS[0] };
+enum {
+    BUTTON_COUNT = sizeof PAD_BUTTONS / sizeof PAD_BUTTONS[0]
+};
 static const int PAD_AXES[] = {ABS_X, ABS_Y, ABS_RX, ABS_RY};
 
 static int send_event(int fd, int type, int code, int value)
@@ -73,10 +87,10 @@ static int make_pad(void)
 
 /* Holds the buttons LINE names, releasing the others: 0, or -1 naming the
  * fault. */
-static int hold(int fd, char *line, int held[BUTTON_COUNT])
+static int hold(int fd, char* line, int held[BUTTON_COUNT])
 {
     int wanted[BUTTON_COUNT] = {0};
-    for (char *word = strtok(line, " \t\n"); word; word = strtok(NULL, " \t\n")) {
+    for (char* word = strtok(line, " \t\n"); word; word = strtok(NULL, " \t\n")) {
         if (strcmp(word, "-") == 0)
             continue;
         int found = 0;
@@ -105,7 +119,7 @@ static int hold(int fd, char *line, int held[BUTTON_COUNT])
     return 0;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     (void)argv;
     if (argc != 1) {
