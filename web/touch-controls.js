@@ -1,7 +1,7 @@
 // The handheld's buttons as touch controls, for the game page and the
 // editor's test play. Each mount keeps `held`, the buttons its fingers hold
 // by the game's names; the page hands the mount to velo.js as
-// Module.veloTouch, whose poll reads it beside the keys and pads.
+// Module.veloTouch, whose poll reads it (take) beside the keys and pads.
 //
 //   const controls = VeloTouch.mount(container, { parts });
 //   controls.show(); controls.hide(); controls.releaseAll();
@@ -86,6 +86,10 @@ window.VeloTouch = (() => {
     addStyle();
     const parts = options.parts || {};
     const held = {};
+    // A button tapped between two polls (a quick thumb, a busy page) is
+    // still seen by the next poll; the pad's directions are not kept, or a
+    // finger sliding from one arm to the other would hold both.
+    const tapped = {};
     // Every finger (or the mouse) on the controls by pointer id: where it
     // is and which part it came down on.
     const pointers = new Map();
@@ -145,6 +149,7 @@ window.VeloTouch = (() => {
           if (button && button.parentElement === p.part) now[button.dataset.button] = true;
         }
       }
+      for (const name in now) if (!held[name] && !DIRECTIONS.includes(name)) tapped[name] = true;
       for (const name in held) if (!now[name]) delete held[name];
       Object.assign(held, now);
       for (const name in buttons) buttons[name].classList.toggle('held', !!held[name]);
@@ -170,11 +175,16 @@ window.VeloTouch = (() => {
     function up(event) {
       if (pointers.delete(event.pointerId)) recompute();
     }
+    // A cancelled touch was never meant: nothing of it reaches the game.
+    function cancel(event) {
+      for (const name in tapped) delete tapped[name];
+      up(event);
+    }
     for (const element of all) {
       element.addEventListener('pointerdown', down);
       element.addEventListener('pointermove', move);
       element.addEventListener('pointerup', up);
-      element.addEventListener('pointercancel', up);
+      element.addEventListener('pointercancel', cancel);
       element.addEventListener('lostpointercapture', up);
       // No long-press menu, double-tap zoom or text selection under a thumb.
       element.addEventListener('contextmenu', (event) => event.preventDefault());
@@ -182,6 +192,7 @@ window.VeloTouch = (() => {
     }
 
     function releaseAll() {
+      for (const name in tapped) delete tapped[name];
       pointers.clear();
       recompute();
     }
@@ -196,8 +207,16 @@ window.VeloTouch = (() => {
       for (const element of all) element.classList.toggle('velo-touch-hidden', !shown);
     }
 
+    // What a poll sees of a button: held now, or tapped since the last poll.
+    function take(name) {
+      const seen = !!held[name] || !!tapped[name];
+      delete tapped[name];
+      return seen;
+    }
+
     return {
       held,
+      take,
       show: () => setShown(true),
       hide: () => setShown(false),
       isShown: () => shown,

@@ -360,6 +360,20 @@ try {
   fingers.clear();
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 
+  // A tap quicker than a poll, down and up in one task of the page so that
+  // no poll can come between them: the next poll still sees it, once.
+  const beforeTap = await hooks(() => {
+    const b = document.querySelector('.velo-touch-face button[data-button="B"]');
+    const r = b.getBoundingClientRect();
+    const at = { pointerId: 99, pointerType: 'touch', isPrimary: false, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true };
+    for (const type of ['pointerdown', 'pointerup']) b.dispatchEvent(new PointerEvent(type, at));
+    return window.veloTestHooks.polls.length;
+  });
+  await waitFor(page, 'three polls after the quick tap', (n) => window.veloTestHooks.polls.length > n + 3, POLL_DEADLINE_MS, beforeTap);
+  const tapPolls = (await page.evaluate((n) => window.veloTestHooks.polls.slice(n), beforeTap)).map(buttonNames);
+  check(tapPolls[0] === 'B' && tapPolls.slice(1).every((names) => names === '-'),
+    `a tap of B between two polls is seen by the next poll alone (the polls gave ${tapPolls.join(', ')})`);
+
   // The volume, then L back to the title.
   for (const [button, names] of [['VOLDOWN', 'VOLDOWN'], ['VOLUP', 'VOLUP']]) {
     await fingerDown(2, centre(g.buttons[button]));

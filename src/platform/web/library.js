@@ -304,7 +304,7 @@ var LibraryVeloWeb = {
   // The page's touch controls, when it has them (web/touch-controls.js).
   velo_web_touch_held: function(name) {
     var touch = Module['veloTouch'];
-    return VELO.playing && touch && touch.held[UTF8ToString(name)] ? 1 : 0;
+    return VELO.playing && touch && touch.take(UTF8ToString(name)) ? 1 : 0;
   },
 
   // Asked afresh at every poll, so a pad plugged in while the game runs
