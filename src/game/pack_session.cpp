@@ -114,9 +114,7 @@ GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progres
         }
         if (stop_requested())
             return GameEnd::STOPPED;
-        // A new game at the level chosen: reset_game gave it a new game's
-        // lives and score.
-        state.level_index = start;
+        start_game_at_level(state, start);
         watch.progress = &progress;
         watch.level_seen = start;
         run_level_loop(state, held);

@@ -36,7 +36,7 @@ static bool start_program(const RunHooks& hooks)
     return true;
 }
 
-static void play_until_stopped(const Pack* pack)
+static void play_until_stopped(const Pack* pack, int start_level)
 {
     static GameState state;
     // Each run starts as a fresh program's would: the editor page plays
@@ -48,16 +48,18 @@ static void play_until_stopped(const Pack* pack)
     Buttons held;
     while (!stop_requested()) {
         run_intro(state, held);
-        if (!stop_requested())
-            run_level_loop(state, held);
+        if (stop_requested())
+            break;
+        start_game_at_level(state, start_level);
+        run_level_loop(state, held);
     }
 }
 
-int run_program(const RunHooks& hooks, const Pack* pack)
+int run_program(const RunHooks& hooks, const Pack* pack, int start_level)
 {
     if (!start_program(hooks))
         return 1;
-    play_until_stopped(pack);
+    play_until_stopped(pack, start_level);
     return 0;
 }
 

@@ -14,8 +14,9 @@ struct Pack;
 // a pack's. Returns 0 once the hooks stopped the run, with the devices
 // still open (the screen as the run left it) for the caller to shut down;
 // 1 when start-up failed and the launcher could not be started, with
-// nothing left open.
-int run_program(const RunHooks& hooks, const Pack* pack = nullptr);
+// nothing left open. Every game the title starts begins at level
+// `start_level` (0 the first), as velo-packs starts one there.
+int run_program(const RunHooks& hooks, const Pack* pack = nullptr, int start_level = 0);
 
 // velo-packs given no pack: the chooser over the shelf, the chosen pack's
 // game, and back to the chooser after it (game/pack_session.h), each

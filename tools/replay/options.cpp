@@ -8,6 +8,8 @@ namespace {
 
 // Far beyond any run, and small enough that no count can overflow.
 constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
+// Beyond any pack's levels; the pack read says whether the level is one of its.
+constexpr uint64_t START_LEVEL_MAX = 1000000;
 
 bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 {
@@ -173,6 +175,20 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             i += 2;
             continue;
         }
+        if (is_option && arg == "--start-level") {
+            if (options.start_level != 0) {
+                error = "--start-level given twice";
+                return false;
+            }
+            if (i + 1 >= argc || !parse_whole(argv[i + 1], START_LEVEL_MAX, options.start_level) ||
+                options.start_level < 1) {
+                error = std::string("bad --start-level '") + (i + 1 < argc ? argv[i + 1] : "") +
+                        "': expected a level number from 1";
+                return false;
+            }
+            ++i;
+            continue;
+        }
         if (is_option && (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" ||
                           arg == "--record" || arg == "--pack" || arg == "--verify")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
@@ -238,6 +254,11 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     }
     if (options.help)
         return true;
+    // The level is one of a pack's: the built-in game always starts at its first.
+    if (options.start_level != 0 && !have_pack) {
+        error = "--start-level takes --pack";
+        return false;
+    }
     if (options.random_script || !options.digests_trace.empty())
         return check_helper(options, have_verify, error);
     if (have_verify)
