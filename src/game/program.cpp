@@ -17,7 +17,7 @@
 // All a run keeps between its frames starts as a fresh program's would, so
 // runs in one process (the page's plays, --verify's levels) play as runs of
 // their own; the game state itself starts in play_until_stopped.
-static void start_run_afresh(const RunHooks& hooks)
+void start_run_afresh(const RunHooks& hooks)
 {
     run_hooks = &hooks;
     restart_game_rand(1);
@@ -64,10 +64,11 @@ int run_program(const RunHooks& hooks, const Pack* pack, int start_level)
 }
 
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
-                        const std::vector<std::string>& folders, const std::string& progress_folder)
+                        const std::vector<std::string>& folders, const std::string& progress_folder,
+                        const PlayRecorder* recorder)
 {
     if (!start_program(hooks))
         return 1;
-    play_shelf(shelf, folders, progress_folder);
+    play_shelf(shelf, folders, progress_folder, recorder);
     return 0;
 }

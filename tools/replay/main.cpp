@@ -11,6 +11,7 @@
 #include "replay/recorder.h"
 #include "replay/script.h"
 #include "replay_hooks.h"
+#include "confirm.h"
 #include "verify.h"
 
 #include <cerrno>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         }
         return print_all(trace_pin(trace));
     }
+    if (!options.confirm_pack.empty())
+        return run_confirm(options.confirm_pack, options.script, options.data_dir);
     if (!options.verify_pack.empty())
         return run_verify(options.verify_pack, options.verify_scripts, options.data_dir);
 

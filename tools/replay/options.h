@@ -30,6 +30,7 @@ struct ReplayOptions {
     uint64_t start_level = 0;                // 0: not given; N: every game starts at level N
     std::string verify_pack;                 // set: verify this pack's levels are cleared
     std::vector<std::string> verify_scripts; // one per level; none: the pack's proofs
+    std::string confirm_pack;                // set: confirm the record `script` on this pack
     bool random_script = false;              // set: print the random play script of this seed
     uint32_t random_seed = 0;
     uint64_t random_polls = 0;
@@ -42,6 +43,7 @@ constexpr const char* REPLAY_USAGE =
     " | --record FILE [--pack FILE [--start-level N]] [--data DIR] [--trace FILE]"
     " | --watch [--pack FILE [--start-level N]] [--data DIR] SCRIPT"
     " | --verify PACK [--data DIR] [SCRIPT...]"
+    " | --confirm PACK [--data DIR] RECORD"
     " | --random-script SEED POLLS [--data DIR]"
     " | --digests TRACE";
 
