@@ -66,13 +66,16 @@ bool read_record(const std::string& text, const std::string& name, RecordClaim& 
     size_t at = 0;
     for (int i = 0; i < RECORD_HEAD_LINES; ++i) {
         const size_t end = text.find('\n', at);
+        if (end == std::string::npos && i == 0 && text.substr(at) != RECORD_FIRST_LINE)
+            return fault(1, std::string("expected '") + RECORD_FIRST_LINE + "'");
         if (end == std::string::npos)
             return fault(i + 1, "the record ends before its comment lines do");
         lines[i] = text.substr(at, end - at);
         at = end + 1;
+        // Not a record at all: said before anything else.
+        if (i == 0 && lines[0] != RECORD_FIRST_LINE)
+            return fault(1, std::string("expected '") + RECORD_FIRST_LINE + "'");
     }
-    if (lines[0] != RECORD_FIRST_LINE)
-        return fault(1, std::string("expected '") + RECORD_FIRST_LINE + "'");
     RecordClaim read;
     if (!starts_with(lines[1], RECORD_PACK_PREFIX) ||
         !is_digest(lines[1].substr(std::string(RECORD_PACK_PREFIX).size())))
