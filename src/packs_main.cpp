@@ -1,7 +1,8 @@
 // velo-packs: the game on a level pack of one's own, the pack it is given or
 // one chosen from those it finds. It runs in the game's data folder, as the
 // game does, and writes only the progress of packs chosen from the shelf,
-// in a folder of the player's own (files/progress_file.h).
+// in a folder of the player's own (files/progress_file.h), and their
+// records of play beside it (files/record_file.h).
 #include "game/program.h"
 #include "platform/device.h"
 #include "core/quit.h"
@@ -10,6 +11,7 @@
 #include "files/pack_file.h"
 #include "files/pack_shelf.h"
 #include "files/progress_file.h"
+#include "replay/pack_recorder.h"
 #include "state/progress.h"
 
 #include <cstdio>
@@ -98,5 +100,5 @@ int main(int argc, char** argv)
     for (const ShelfEntry& entry : shelf)
         if (!entry.fault.empty())
             std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
-    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders, progress_at));
+    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders, progress_at, &pack_recorder()));
 }

@@ -284,10 +284,21 @@ bool save_progress(const std::string& folder, PackProgress& p, std::string& erro
     PackProgress theirs;
     if (read_record(path, p.digest, p.levels, theirs, note) == Found::READ)
         merge_progress(p, theirs);
+    const int failure = write_file_whole(folder, path, write_progress(p));
+    close(lock);
+    if (failure != 0) {
+        error = path + ": cannot write the progress record: " + error_text(failure) +
+                "; the old record is kept";
+        return false;
+    }
+    return true;
+}
+
+int write_file_whole(const std::string& folder, const std::string& path, const std::string& text)
+{
     // Beside the old file, so the rename stays on its file system; only
     // one program writes at a time, under the lock.
     const std::string fresh = path + ".new";
-    const std::string text = write_progress(p);
     int failure = 0;
     const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -310,11 +321,20 @@ bool save_progress(const std::string& folder, PackProgress& p, std::string& erro
             close(dir);
         }
     }
-    close(lock);
-    if (failure != 0) {
-        error = path + ": cannot write the progress record: " + error_text(failure) +
-                "; the old record is kept";
-        return false;
-    }
-    return true;
+    return failure;
+}
+
+int lock_pack_records(const std::string& folder, const std::string& digest, std::string& error)
+{
+    return lock_record(folder, digest, error);
+}
+
+std::string move_file_aside(const std::string& path)
+{
+    return move_aside(path);
+}
+
+bool make_state_folders(const std::string& folder, std::string& error)
+{
+    return make_folders(folder, error);
 }

@@ -39,3 +39,17 @@ std::vector<PackProgress> load_all_progress(const std::string& folder, std::vect
 // error (notes, as load_progress's, may say what was moved aside) and
 // leaves the old record as it was.
 bool save_progress(const std::string& folder, PackProgress& p, std::string& error, std::string& note);
+
+// Shared with the records of play (files/record_file.h), under the same
+// rules. The lock of a pack's records, held until the descriptor is closed
+// (-1, with error, when it cannot be taken).
+int lock_pack_records(const std::string& folder, const std::string& digest, std::string& error);
+// Writes text to a new file beside path, flushed and renamed over it, then
+// flushes the folder; call with the pack's lock held. Returns 0, or the
+// errno of the failure, path then as it was.
+int write_file_whole(const std::string& folder, const std::string& path, const std::string& text);
+// Moves a bad file to a name of its own beside it, never replacing one;
+// returns that name, or empty when it could not.
+std::string move_file_aside(const std::string& path);
+// The folder and each missing one on the way, for this user alone.
+bool make_state_folders(const std::string& folder, std::string& error);

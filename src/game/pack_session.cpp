@@ -2,10 +2,12 @@
 
 #include "files/pack_file.h"
 #include "files/progress_file.h"
+#include "files/record_file.h"
 #include "game/audio.h"
 #include "game/frame_loop.h"
 #include "game/level_choice.h"
 #include "game/pack_chooser.h"
+#include "game/program.h"
 #include "game/title.h"
 #include "core/hooks.h"
 #include "state/levels.h"
@@ -13,6 +15,7 @@
 #include "state/state.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +30,14 @@ struct PackWatch {
     bool on_title = false;
     bool leave_title = false;
     uint8_t before[BTN_COUNT] = {};
+    // The game's recording, and what it did, for its records.
+    const PlayRecorder* recorder = nullptr;
+    bool recording = false;
+    unsigned long frames = 0; // flipped since the game's start-up
+    int best_score = 0;
+    bool cleared = false; // the level started at: the game's first clear
+    unsigned long clear_frames = 0;
+    std::string clear_script;
 };
 
 PackWatch watch;
@@ -63,6 +74,65 @@ void watch_poll(uint8_t buttons[BTN_COUNT])
             buttons[b] = 0;
 }
 
+void record_poll(uint8_t buttons[BTN_COUNT])
+{
+    watch_poll(buttons);
+    if (watch.recording)
+        watch.recorder->poll(buttons);
+}
+
+// As the proof check does: the clear's frames are those flipped before
+// its banner (on a level that ends the pack, the ending's).
+void watch_trace(const TraceEvent& event)
+{
+    if (watch.device->trace)
+        watch.device->trace(event);
+    if (!watch.recording || watch.cleared || std::strcmp(event.ev, "banner") != 0 ||
+        !event.fields[0].text)
+        return;
+    const char* name = event.fields[0].text;
+    if (std::strcmp(name, "PIC_LEVEL_CLEAR") == 0 || std::strcmp(name, "PIC_ENDING") == 0) {
+        watch.cleared = true;
+        watch.clear_frames = watch.frames;
+        watch.clear_script = watch.recorder->script();
+    }
+}
+
+void keep_one(const RecordClaim& claim, const std::string& script)
+{
+    const std::string text = write_record(claim, script);
+    if (text.size() > RECORD_BYTES_MAX) {
+        say("the recording of " + record_claim_text(claim) + " is over " +
+            std::to_string(RECORD_BYTES_MAX) + " bytes and is not kept");
+        return;
+    }
+    bool kept = false;
+    std::string error, note;
+    if (!keep_record(watch.folder, claim, text, kept, error, note))
+        say(error);
+    say(note);
+}
+
+// The game just ended (or was stopped): its records, where they beat those kept.
+void keep_records(const std::string& digest, int start)
+{
+    if (!watch.recording || watch.folder.empty())
+        return;
+    watch.recording = false;
+    RecordClaim claim;
+    claim.digest = digest;
+    claim.start_level = start + 1;
+    if (watch.best_score > 0) {
+        claim.score = watch.best_score;
+        keep_one(claim, watch.recorder->script());
+    }
+    if (watch.cleared) {
+        claim.clear = true;
+        claim.frames = watch.clear_frames;
+        keep_one(claim, watch.clear_script);
+    }
+}
+
 bool watch_stopped()
 {
     return watch.leave_title || (watch.device->stopped && watch.device->stopped());
@@ -72,6 +142,9 @@ void watch_frame(const GameState& s)
 {
     if (watch.device->frame_flipped)
         watch.device->frame_flipped(s);
+    ++watch.frames;
+    if (s.score > watch.best_score)
+        watch.best_score = s.score;
     if (!watch.progress)
         return;
     // Every step of level_index past the one seen is a level cleared,
@@ -96,12 +169,22 @@ enum class GameEnd {
 // L or R in play goes back to the title, as in the game.
 GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progress, int start)
 {
-    const int volume = state.music_volume;
-    state = GameState();
-    state.pack = &pack;
-    state.music_volume = volume;
-    Buttons held;
     for (;;) {
+        // Each game as a fresh program's, so that its recording plays back
+        // as a run of its own: from start-up, the title and START.
+        const int volume = state.music_volume;
+        state = GameState();
+        state.pack = &pack;
+        state.music_volume = volume;
+        Buttons held;
+        start_run_afresh(*run_hooks);
+        watch.recording = watch.recorder != nullptr;
+        watch.frames = 0;
+        watch.best_score = 0;
+        watch.cleared = false;
+        watch.clear_script.clear();
+        if (watch.recording)
+            watch.recorder->begin();
         watch.on_title = true;
         watch.leave_title = false;
         for (uint8_t& b : watch.before)
@@ -110,17 +193,19 @@ GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progres
         watch.on_title = false;
         if (watch.leave_title) {
             watch.leave_title = false;
+            watch.recording = false;
             return GameEnd::CHOOSER;
         }
-        if (stop_requested())
+        if (stop_requested()) {
+            watch.recording = false;
             return GameEnd::STOPPED;
-        // A new game at the level chosen: reset_game gave it a new game's
-        // lives and score.
-        state.level_index = start;
+        }
+        start_game_at_level(state, start);
         watch.progress = &progress;
         watch.level_seen = start;
         run_level_loop(state, held);
         save_watched();
+        keep_records(progress.digest, start);
         if (stop_requested())
             return GameEnd::STOPPED;
         if (state.lives < 0 || state.level_index >= levels_in_play(state))
@@ -141,7 +226,7 @@ void remember(std::vector<PackProgress>& records, const PackProgress& p)
 } // namespace
 
 void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::string& progress_folder)
+                const std::string& progress_folder, const PlayRecorder* recorder)
 {
     static Pack pack;
     static GameState state;
@@ -149,8 +234,10 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
     state.music_volume = MUSIC_VOLUME_AT_START;
     watch.device = run_hooks;
     watch.folder = progress_folder;
+    watch.recorder = recorder;
     hooks = *run_hooks;
-    hooks.poll = watch_poll;
+    hooks.poll = record_poll;
+    hooks.trace = watch_trace;
     hooks.stopped = watch_stopped;
     hooks.frame_flipped = watch_frame;
 

@@ -17,7 +17,7 @@
 // All a run keeps between its frames starts as a fresh program's would, so
 // runs in one process (the page's plays, --verify's levels) play as runs of
 // their own; the game state itself starts in play_until_stopped.
-static void start_run_afresh(const RunHooks& hooks)
+void start_run_afresh(const RunHooks& hooks)
 {
     run_hooks = &hooks;
     restart_game_rand(1);
@@ -36,7 +36,7 @@ static bool start_program(const RunHooks& hooks)
     return true;
 }
 
-static void play_until_stopped(const Pack* pack)
+static void play_until_stopped(const Pack* pack, int start_level)
 {
     static GameState state;
     // Each run starts as a fresh program's would: the editor page plays
@@ -48,24 +48,27 @@ static void play_until_stopped(const Pack* pack)
     Buttons held;
     while (!stop_requested()) {
         run_intro(state, held);
-        if (!stop_requested())
-            run_level_loop(state, held);
+        if (stop_requested())
+            break;
+        start_game_at_level(state, start_level);
+        run_level_loop(state, held);
     }
 }
 
-int run_program(const RunHooks& hooks, const Pack* pack)
+int run_program(const RunHooks& hooks, const Pack* pack, int start_level)
 {
     if (!start_program(hooks))
         return 1;
-    play_until_stopped(pack);
+    play_until_stopped(pack, start_level);
     return 0;
 }
 
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
-                        const std::vector<std::string>& folders, const std::string& progress_folder)
+                        const std::vector<std::string>& folders, const std::string& progress_folder,
+                        const PlayRecorder* recorder)
 {
     if (!start_program(hooks))
         return 1;
-    play_shelf(shelf, folders, progress_folder);
+    play_shelf(shelf, folders, progress_folder, recorder);
     return 0;
 }

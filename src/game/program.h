@@ -9,13 +9,15 @@
 #include <vector>
 
 struct Pack;
+struct PlayRecorder;
 
 // Runs the program with the given hooks, on the six built-in levels or on
 // a pack's. Returns 0 once the hooks stopped the run, with the devices
 // still open (the screen as the run left it) for the caller to shut down;
 // 1 when start-up failed and the launcher could not be started, with
-// nothing left open.
-int run_program(const RunHooks& hooks, const Pack* pack = nullptr);
+// nothing left open. Every game the title starts begins at level
+// `start_level` (0 the first), as velo-packs starts one there.
+int run_program(const RunHooks& hooks, const Pack* pack = nullptr, int start_level = 0);
 
 // velo-packs given no pack: the chooser over the shelf, the chosen pack's
 // game, and back to the chooser after it (game/pack_session.h), each
@@ -24,4 +26,10 @@ int run_program(const RunHooks& hooks, const Pack* pack = nullptr);
 // and the chooser shows it. Returns as run_program does, 0 too when the
 // player left the chooser.
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
-                        const std::vector<std::string>& folders, const std::string& progress_folder);
+                        const std::vector<std::string>& folders, const std::string& progress_folder,
+                        const PlayRecorder* recorder = nullptr);
+
+// What a fresh program's run starts with, bar the devices: the hooks, the
+// game's random numbers and the device's run. velo-packs starts each game
+// so, and a game recorded there plays back as a run of its own.
+void start_run_afresh(const RunHooks& hooks);

@@ -113,3 +113,8 @@ void run_intro(GameState& s, Buttons& held)
     load_effects(s);
     reset_game(s);
 }
+
+void start_game_at_level(GameState& s, int level)
+{
+    s.level_index = level;
+}

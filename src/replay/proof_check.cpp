@@ -4,6 +4,7 @@
 #include "core/quit.h"
 #include "platform/startup.h"
 #include "replay/script_cursor.h"
+#include "state/state.h"
 
 #include <cstring>
 
@@ -18,6 +19,11 @@ struct ProofRun {
     void (*breathe)() = nullptr;
     unsigned long polls = 0;
     ProofVerdict verdict;
+    // A record's whole game plays on past its clears, to the script's end.
+    bool whole_game = false;
+    unsigned long frames_max = PROOF_FRAMES_MAX;
+    unsigned long polls_max = PROOF_POLLS_MAX;
+    int best_score = 0;
 };
 
 // The hooks are plain functions; this is the check they serve.
@@ -33,7 +39,7 @@ void proof_poll(uint8_t buttons[BTN_COUNT])
     std::memset(buttons, 0, BTN_COUNT);
     if (decided())
         return;
-    if (++proof_run.polls > PROOF_POLLS_MAX) {
+    if (++proof_run.polls > proof_run.polls_max) {
         proof_run.verdict.end = "poll_limit";
         return;
     }
@@ -43,12 +49,14 @@ void proof_poll(uint8_t buttons[BTN_COUNT])
         proof_run.verdict.end = "script_used_up";
 }
 
-void proof_frame_flipped(const GameState&)
+void proof_frame_flipped(const GameState& s)
 {
     if (decided())
         return;
-    if (++proof_run.verdict.frames > PROOF_FRAMES_MAX) {
-        proof_run.verdict.frames = PROOF_FRAMES_MAX;
+    if (s.score > proof_run.best_score)
+        proof_run.best_score = s.score;
+    if (++proof_run.verdict.frames > proof_run.frames_max) {
+        proof_run.verdict.frames = proof_run.frames_max;
         proof_run.verdict.end = "frame_limit";
         return;
     }
@@ -59,7 +67,8 @@ void proof_frame_flipped(const GameState&)
 // On a pack of one level the ending follows the clear at once; either says it.
 void proof_trace(const TraceEvent& event)
 {
-    if (decided() || std::strcmp(event.ev, "banner") != 0 || !event.fields[0].text)
+    if (decided() || proof_run.whole_game || std::strcmp(event.ev, "banner") != 0 ||
+        !event.fields[0].text)
         return;
     const char* name = event.fields[0].text;
     if (std::strcmp(name, "PIC_LEVEL_CLEAR") == 0 || std::strcmp(name, "PIC_ENDING") == 0) {
@@ -93,5 +102,23 @@ ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<Scrip
     shut_down_platform();
     ProofVerdict verdict = proof_run.verdict;
     verdict.started = true;
+    return verdict;
+}
+
+RecordVerdict check_record_score(const Pack& pack, size_t start, const std::vector<ScriptRun>& script)
+{
+    proof_run = ProofRun();
+    proof_run.cursor.script = script;
+    proof_run.whole_game = true;
+    proof_run.frames_max = RECORD_GAME_FRAMES_MAX;
+    proof_run.polls_max = 10 * RECORD_GAME_FRAMES_MAX;
+    RecordVerdict verdict;
+    if (run_program(PROOF_HOOKS, &pack, int(start)) != 0)
+        return verdict;
+    shut_down_platform();
+    verdict.started = true;
+    verdict.end = proof_run.verdict.end;
+    verdict.frames = proof_run.verdict.frames;
+    verdict.best_score = proof_run.best_score;
     return verdict;
 }

@@ -32,3 +32,18 @@ struct ProofVerdict {
 // and few thousand polls: the page hands the browser its turn there.
 ProofVerdict check_proof(const Pack& pack, size_t index, const std::vector<ScriptRun>& script,
                          void (*breathe)() = nullptr);
+
+// Frames a record's whole game may play: ten proofs' worth.
+constexpr unsigned long RECORD_GAME_FRAMES_MAX = 10 * PROOF_FRAMES_MAX;
+
+struct RecordVerdict {
+    bool started = false; // false: the game could not start here
+    int best_score = 0;   // the highest score of any frame
+    unsigned long frames = 0;
+    const char* end = ""; // script_used_up, frame_limit or poll_limit
+};
+
+// Plays a record's script on the whole pack, every game from level
+// `start` (0 the first) as velo-packs starts it, to the script's end, and
+// shuts the devices down. Its clears are checked by check_proof.
+RecordVerdict check_record_score(const Pack& pack, size_t start, const std::vector<ScriptRun>& script);

@@ -2,6 +2,7 @@
 // once found a fault, or cover a path, keep doing so without clang.
 #include "../fuzz/pack_promises.h"
 #include "../fuzz/progress_promises.h"
+#include "../fuzz/record_promises.h"
 #include "../fuzz/script_promises.h"
 #include "../fuzz/text_input.h"
 #include "scratch_files.h"
@@ -35,6 +36,14 @@ TEST(fuzz_corpus, script_parser_keeps_its_promises_on_every_corpus_input)
     ASSERT_FALSE(files.empty());
     for (const fs::path& f : files)
         EXPECT_EQ(broken_script_promise(read_file(f)), "") << f.filename();
+}
+
+TEST(fuzz_corpus, record_reader_keeps_its_promises_on_every_corpus_input)
+{
+    std::vector<fs::path> files = corpus("record");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& f : files)
+        EXPECT_EQ(broken_record_promise(read_file(f)), "") << f.filename();
 }
 
 // The screen's pixels inside a larger buffer: a band of GUARD_PX on every

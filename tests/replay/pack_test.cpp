@@ -4,6 +4,9 @@
 // a pack it was not made on; a bad pack runs nothing.
 #include "replay_support.h"
 
+#include "files/pack_file.h"
+#include "replay/proof_check.h"
+#include "replay/script.h"
 #include "state/levels.h"
 #include "state/pack.h"
 #include "state/sha256.h"
@@ -21,6 +24,7 @@ namespace {
 
 const fs::path REPLAYS = fs::path(VELO_SOURCE_DIR) / "tests" / "pinned";
 const std::string VELO_PACK = VELO_SOURCE_DIR "/packs/velo.pack";
+const std::string PROVEN_PACK = VELO_SOURCE_DIR "/packs/velo-proven.pack";
 
 std::string first_line(const std::string& text)
 {
@@ -44,7 +48,99 @@ std::string pack_of_levels(const std::vector<int>& levels)
     return write_pack(pack);
 }
 
+std::string proof_text(const PackLevel& level)
+{
+    std::string text;
+    for (const std::string& line : level.proof)
+        text += line + "\n";
+    return text;
+}
+
+// The records of a run up to its first clear (or ending), frames without
+// the level's place in its pack, which is all a level alone tells apart.
+std::vector<nlohmann::json> up_to_clear(const ReplayRun& run)
+{
+    std::vector<nlohmann::json> kept;
+    for (nlohmann::json r : run.trace) {
+        if (r.at("ev") == "banner" &&
+            (r.at("name") == "PIC_LEVEL_CLEAR" || r.at("name") == "PIC_ENDING"))
+            break;
+        if (r.at("ev") == "pack")
+            continue;
+        r.erase("level_index");
+        kept.push_back(r);
+    }
+    return kept;
+}
+
 } // namespace
+
+TEST(replay_pack, a_game_started_at_a_level_plays_it_as_its_proof_does)
+{
+    Pack pack;
+    std::string error;
+    ASSERT_TRUE(read_pack_file(PROVEN_PACK, pack, error)) << error;
+    ScratchDir dir("pack_replay");
+    const ReplayRun first = run_replay("START\n3 -\n", {"--pack", PROVEN_PACK});
+    const std::vector<nlohmann::json> first_frames = records(first, "frame");
+    ASSERT_FALSE(first_frames.empty()) << first.stderr_text;
+    for (size_t i = 0; i < pack.levels.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        const std::string proof = proof_text(pack.levels[i]);
+        const ReplayRun run = run_replay(
+            proof, {"--pack", PROVEN_PACK, "--start-level", std::to_string(i + 1)});
+        ASSERT_EQ(run.status, 0) << run.stderr_text;
+        const std::vector<nlohmann::json> setups = records(run, "setup");
+        ASSERT_FALSE(setups.empty());
+        EXPECT_EQ(setups[0].at("level_index"), int(i));
+        // A new game's lives and score.
+        const std::vector<nlohmann::json> frames = records(run, "frame");
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0].at("lives"), first_frames[0].at("lives"));
+        EXPECT_EQ(frames[0].at("score"), 0);
+
+        // Up to the clear, record for record as on a pack of the level alone.
+        Pack alone{pack.title, pack.author, pack.licence, {pack.levels[i]}};
+        const std::string alone_file = dir / ("alone" + std::to_string(i + 1) + ".pack");
+        ASSERT_TRUE(write_file(alone_file, write_pack(alone)));
+        const ReplayRun on_alone = run_replay(proof, {"--pack", alone_file});
+        ASSERT_EQ(on_alone.status, 0) << on_alone.stderr_text;
+        const std::vector<nlohmann::json> played = up_to_clear(run);
+        ASSERT_LT(played.size(), run.trace.size() - 1) << "no clear";
+        EXPECT_EQ(played, up_to_clear(on_alone));
+
+        // And the frames to the clear are those the proof check counts.
+        std::vector<ScriptRun> script;
+        ASSERT_TRUE(parse_script(proof, "proof", script, error)) << error;
+        const ProofVerdict verdict = check_proof(pack, i, script);
+        ASSERT_TRUE(verdict.cleared);
+        EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                                [](const nlohmann::json& r) { return r.at("ev") == "frame"; }),
+                  long(verdict.frames));
+    }
+}
+
+TEST(replay_pack, a_start_level_is_one_of_the_packs_and_needs_a_pack)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--pack", PROVEN_PACK, "--start-level", "7"},
+         "velo-replay: --start-level 7: " + PROVEN_PACK + " has 6 levels\n"},
+        {{"--start-level", "2"}, "velo-replay: --start-level takes --pack ("},
+        {{"--pack", PROVEN_PACK, "--start-level", "0"},
+         "velo-replay: bad --start-level '0': expected a level number from 1 ("},
+        {{"--pack", PROVEN_PACK, "--start-level", "x"},
+         "velo-replay: bad --start-level 'x': expected a level number from 1 ("},
+        {{"--pack", PROVEN_PACK, "--start-level", "2", "--start-level", "2"},
+         "velo-replay: --start-level given twice ("},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        const ReplayRun run = run_replay("START\n", args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.stderr_text.rfind(message, 0), 0u) << run.stderr_text;
+        EXPECT_TRUE(run.trace.empty());
+    }
+}
 
 TEST(replay_pack, every_pinned_script_on_the_six_as_a_pack_gives_the_pinned_trace)
 {

@@ -166,7 +166,30 @@ check "the chooser shows the new progress" differ "$work/back.ppm" "$work/choose
 hold x 0.2
 ends $pid
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
-check "no fault on stderr" [ ! -s "$work/err" ]
+check "no fault on stderr: $(head -c 300 "$work/err")" [ ! -s "$work/err" ]
 check "nothing is written beside the packs" [ -z "$(find "$mine" -newer "$mine/a-first.pack" ! -type d)" ]
+
+# Every game was recorded: the best score's whole game, and each clear of
+# the level a game started at, which velo-replay confirms and --verify
+# takes as that level's proof.
+if [ -n "${VELO_REPLAY:-}" ]; then
+    digest=$(sha256sum "$mine/corridors.pack" | cut -c1-64)
+    for kind in best level-1 level-2; do
+        r=$state/$digest.$kind.record
+        check "the $kind record is kept" [ -s "$r" ]
+        out=$("$VELO_REPLAY" --confirm "$mine/corridors.pack" --data "$root" "$r" 2>&1)
+        check "the $kind record is confirmed: $out" [ $? -eq 0 ]
+        echo "$out"
+    done
+    check "no record of a level cleared in a game started before it" [ ! -e "$state/$digest.level-3.record" ]
+    verdicts=$("$VELO_REPLAY" --verify "$mine/corridors.pack" --data "$root" \
+        "$state/$digest.level-1.record" "$state/$digest.level-2.record" "$state/$digest.level-2.record")
+    echo "$verdicts"
+    for level in 1 2; do
+        frames=$(sed -n 's/^# claims clear in \([0-9]*\) frames$/\1/p' "$state/$digest.level-$level.record")
+        check "--verify takes the level $level record as its proof, in its $frames frames" \
+            grep -q "^{\"level\":$level,.*\"cleared\":true,\"frames\":$frames," <<<"$verdicts"
+    done
+fi
 [ "$failures" -eq 0 ] || fail "$failures checks failed"
 echo "velo-packs' progress: all checks passed"

@@ -11,6 +11,7 @@
 #include "replay/recorder.h"
 #include "replay/script.h"
 #include "replay_hooks.h"
+#include "confirm.h"
 #include "verify.h"
 
 #include <cerrno>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         }
         return print_all(trace_pin(trace));
     }
+    if (!options.confirm_pack.empty())
+        return run_confirm(options.confirm_pack, options.script, options.data_dir);
     if (!options.verify_pack.empty())
         return run_verify(options.verify_pack, options.verify_scripts, options.data_dir);
 
@@ -96,6 +99,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velo-replay: %s\n", error.c_str());
         return 2;
     }
+    if (options.start_level > pack.pack.levels.size())
+        return command_line_fault("--start-level " + std::to_string(options.start_level) + ": " +
+                                  options.pack_file + " has " + std::to_string(pack.pack.levels.size()) +
+                                  " levels");
     if (!recording) {
         std::string text;
         if (!read_script_text(options.script, text, error)) {
@@ -166,7 +173,8 @@ int main(int argc, char** argv)
     // A failed start-up that could not hand over to the launcher also comes
     // back, with 1: the run is then over as the game's would be.
     const Pack* played = options.pack_file.empty() ? nullptr : &pack.pack;
-    int status = run_program(hooks, played) == 0 ? finish_run(run) : finish_failed_startup(run);
+    const int start = options.start_level > 0 ? int(options.start_level - 1) : 0;
+    int status = run_program(hooks, played, start) == 0 ? finish_run(run) : finish_failed_startup(run);
     if (recording && !finish_recording(record))
         status = 1;
     return status;

@@ -8,6 +8,8 @@ namespace {
 
 // Far beyond any run, and small enough that no count can overflow.
 constexpr uint64_t SHOT_FRAME_MAX = 1000000000000000000ull;
+// Beyond any pack's levels; the pack read says whether the level is one of its.
+constexpr uint64_t START_LEVEL_MAX = 1000000;
 
 bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
 {
@@ -124,6 +126,33 @@ bool check_helper(const ReplayOptions& options, bool have_verify, std::string& e
     return true;
 }
 
+// --confirm plays its record alone: of the rest, only where the game's data is.
+bool check_confirm(ReplayOptions& options, bool have_verify, std::string& error)
+{
+    const char* extra = have_verify                    ? "--verify"
+                        : !options.pack_file.empty()   ? "--pack (the pack is --confirm's)"
+                        : options.start_level != 0     ? "--start-level (the record names it)"
+                        : !options.record_file.empty() ? "--record"
+                        : options.watch                ? "--watch"
+                        : !options.trace_file.empty()  ? "--trace"
+                        : options.no_trace             ? "--no-trace"
+                        : options.paced                ? "--paced"
+                        : !options.shots.empty()       ? "--shot"
+                                                       : nullptr;
+    if (extra) {
+        error = std::string("--confirm takes no ") + extra;
+        return false;
+    }
+    if (options.verify_scripts.size() != 1 || options.verify_scripts[0].empty() ||
+        options.verify_scripts[0] == "-") {
+        error = "--confirm takes one record, from a file";
+        return false;
+    }
+    options.script = options.verify_scripts[0];
+    options.verify_scripts.clear();
+    return true;
+}
+
 } // namespace
 
 bool parse_command_line(int argc, const char* const argv[], ReplayOptions& options, std::string& error)
@@ -173,8 +202,23 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
             i += 2;
             continue;
         }
-        if (is_option && (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" ||
-                          arg == "--record" || arg == "--pack" || arg == "--verify")) {
+        if (is_option && arg == "--start-level") {
+            if (options.start_level != 0) {
+                error = "--start-level given twice";
+                return false;
+            }
+            if (i + 1 >= argc || !parse_whole(argv[i + 1], START_LEVEL_MAX, options.start_level) ||
+                options.start_level < 1) {
+                error = std::string("bad --start-level '") + (i + 1 < argc ? argv[i + 1] : "") +
+                        "': expected a level number from 1";
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        if (is_option &&
+            (arg == "--data" || arg == "--digests" || arg == "--trace" || arg == "--shot" ||
+             arg == "--record" || arg == "--pack" || arg == "--verify" || arg == "--confirm")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -207,6 +251,12 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
                 }
                 have_verify = true;
                 options.verify_pack = value;
+            } else if (arg == "--confirm") {
+                if (!options.confirm_pack.empty()) {
+                    error = "--confirm given twice";
+                    return false;
+                }
+                options.confirm_pack = value;
             } else if (arg == "--record") {
                 if (have_record) {
                     error = "--record given twice";
@@ -238,8 +288,15 @@ bool parse_command_line(int argc, const char* const argv[], ReplayOptions& optio
     }
     if (options.help)
         return true;
+    // The level is one of a pack's: the built-in game always starts at its first.
+    if (options.start_level != 0 && !have_pack) {
+        error = "--start-level takes --pack";
+        return false;
+    }
     if (options.random_script || !options.digests_trace.empty())
         return check_helper(options, have_verify, error);
+    if (!options.confirm_pack.empty())
+        return check_confirm(options, have_verify, error);
     if (have_verify)
         return check_verify(options, error);
     if (options.verify_scripts.size() > 1) {

@@ -27,8 +27,10 @@ struct ReplayOptions {
     std::string record_file;                 // set: play live in a window and record to it
     bool watch = false;                      // play the script in a window at the game's pace
     std::string pack_file;                   // set: play this pack's levels, not the built-in ones
+    uint64_t start_level = 0;                // 0: not given; N: every game starts at level N
     std::string verify_pack;                 // set: verify this pack's levels are cleared
     std::vector<std::string> verify_scripts; // one per level; none: the pack's proofs
+    std::string confirm_pack;                // set: confirm the record `script` on this pack
     bool random_script = false;              // set: print the random play script of this seed
     uint32_t random_seed = 0;
     uint64_t random_polls = 0;
@@ -36,11 +38,12 @@ struct ReplayOptions {
 };
 
 constexpr const char* REPLAY_USAGE =
-    "usage: velo-replay [--pack FILE] [--data DIR] [--trace FILE] [--no-trace] [--paced] "
+    "usage: velo-replay [--pack FILE [--start-level N]] [--data DIR] [--trace FILE] [--no-trace] [--paced] "
     "[--shot N:FILE]... [--shot poll:N:FILE]... [--shot end:FILE] SCRIPT"
-    " | --record FILE [--pack FILE] [--data DIR] [--trace FILE]"
-    " | --watch [--pack FILE] [--data DIR] SCRIPT"
+    " | --record FILE [--pack FILE [--start-level N]] [--data DIR] [--trace FILE]"
+    " | --watch [--pack FILE [--start-level N]] [--data DIR] SCRIPT"
     " | --verify PACK [--data DIR] [SCRIPT...]"
+    " | --confirm PACK [--data DIR] RECORD"
     " | --random-script SEED POLLS [--data DIR]"
     " | --digests TRACE";
 
