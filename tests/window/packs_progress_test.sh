@@ -63,9 +63,13 @@ differ() { ! cmp -s "$1" "$2"; }
 keep() { pnmtopng "$1" >"$shots/$2.png" && echo "picture: $shots/$2.png"; }
 # The list's part of the chooser, above the chosen pack's details: which
 # rows there are and which one is chosen.
-LIST_HEIGHT=$((150 * 3))
+LIST_WIDTH=$((240 * 3)) LIST_HEIGHT=$((104 * 3))
 list_part() {   # picture.ppm out.ppm
-    pamcut -left 0 -top 0 -width 960 -height $LIST_HEIGHT "$1" >"$2"
+    pamcut -left 0 -top 0 -width $LIST_WIDTH -height $LIST_HEIGHT "$1" >"$2"
+}
+# The small map, where the chooser and the level choice both draw it.
+map_part() {   # picture.ppm out.ppm
+    pamcut -left $((4 * 3)) -top $((108 * 3)) -width $((90 * 3)) -height $((90 * 3)) "$1" >"$2"
 }
 shows_list() {   # window list.ppm
     window_part_shows "$1" "$2" 0 0
@@ -123,6 +127,15 @@ check "the chooser shows what the first run did" differ "$work/chooser.ppm" "$wo
 # The level choice, then B back to the chooser as it was.
 press_to_new_picture Return "$work/choice.ppm" || fail "START showed no level choice"
 keep "$work/choice.ppm" level-choice
+# UP to the first level: its map is the one the chooser showed for the
+# pack, in the same place; the second level's map is another.
+press_to_new_picture Up "$work/choice-1.ppm" || fail "UP did not move the level choice"
+map_part "$work/chooser.ppm" "$work/chooser-map.ppm"
+map_part "$work/choice-1.ppm" "$work/first-map.ppm"
+map_part "$work/choice.ppm" "$work/second-map.ppm"
+check "the level choice shows the first level's map where the chooser showed it" \
+    cmp -s "$work/chooser-map.ppm" "$work/first-map.ppm"
+check "the second level's map is its own" differ "$work/second-map.ppm" "$work/first-map.ppm"
 wait_until "$WAIT_MS" press_until_list x "$work/list.ppm" || fail "B on the level choice did not go back"
 echo "ok: B on the level choice goes back to the chooser, the pack still chosen"
 
