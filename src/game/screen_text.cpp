@@ -25,8 +25,13 @@ std::string screen_text(const std::string& text, size_t max_chars)
 std::vector<std::string> wrap_text(const std::string& text, size_t width, size_t max_lines)
 {
     std::vector<std::string> lines;
-    std::string rest = screen_text(text, width * max_lines);
+    std::string rest = screen_text(text, text.size());
     while (!rest.empty() && lines.size() < max_lines) {
+        // The last line holds what is left, marked where it is cut.
+        if (lines.size() + 1 == max_lines) {
+            lines.push_back(screen_text(rest, width));
+            break;
+        }
         size_t cut = std::min(width, rest.size()), space_cut = 0;
         if (cut < rest.size()) {
             // The space may be just past the line: the line is then full.
