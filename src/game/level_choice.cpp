@@ -23,7 +23,8 @@ constexpr int LEVEL_CHOICE_HEADER_Y = 4;
 constexpr int LEVEL_CHOICE_ASK_Y = 18, LEVEL_CHOICE_LIST_Y = 32, LEVEL_CHOICE_ROWS = 6;
 // A cleared level is marked with the game's gold.
 constexpr int LEVEL_CHOICE_MARK_X = LEVEL_CHOICE_FIELD_W - 4 - CELL_PX_SHEET;
-constexpr int LEVEL_CHOICE_NAME_CHARS = (LEVEL_CHOICE_MARK_X - LEVEL_CHOICE_NAME_X) / GLYPH_W;
+// A glyph's room is left between a cut name and the mark.
+constexpr int LEVEL_CHOICE_NAME_CHARS = (LEVEL_CHOICE_MARK_X - LEVEL_CHOICE_NAME_X) / GLYPH_W - 1;
 constexpr int LEVEL_CHOICE_LINE_CHARS = (LEVEL_CHOICE_FIELD_W - 2 * LEVEL_CHOICE_X) / GLYPH_W;
 constexpr int LEVEL_CHOICE_HELP_Y = SCREEN_H - 2 - 2 * LEVEL_CHOICE_LINE_H;
 constexpr int LEVEL_CHOICE_MAP_X = SMALL_MAP_X, LEVEL_CHOICE_MAP_Y = SMALL_MAP_Y;
@@ -31,6 +32,14 @@ static_assert(LEVEL_CHOICE_LIST_Y + LEVEL_CHOICE_ROWS * LEVEL_CHOICE_LINE_H < LE
               "the list ends above the map");
 constexpr int LEVEL_CHOICE_SIDE_X = LEVEL_CHOICE_MAP_X + SMALL_MAP_PX + 6;
 constexpr int LEVEL_CHOICE_SIDE_CHARS = (LEVEL_CHOICE_FIELD_W - 2 - LEVEL_CHOICE_SIDE_X) / GLYPH_W;
+// Beside the map: up to three lines of the name, a blank, three of progress.
+constexpr int LEVEL_CHOICE_SIDE_NAME_LINES = 3,
+              LEVEL_CHOICE_SIDE_LINES = LEVEL_CHOICE_SIDE_NAME_LINES + 4;
+static_assert(LEVEL_CHOICE_SIDE_X + LEVEL_CHOICE_SIDE_CHARS * GLYPH_W <= LEVEL_CHOICE_FIELD_W,
+              "the side column fits");
+static_assert(LEVEL_CHOICE_MAP_Y + LEVEL_CHOICE_SIDE_LINES * LEVEL_CHOICE_LINE_H <= LEVEL_CHOICE_HELP_Y,
+              "the side column ends above the help");
+static_assert(LEVEL_CHOICE_MAP_Y + SMALL_MAP_PX <= LEVEL_CHOICE_HELP_Y, "the map ends above the help");
 // As the chooser's: polls before a held UP or DOWN repeats, then between.
 constexpr int LEVEL_CHOICE_REPEAT_AFTER = 40, LEVEL_CHOICE_REPEAT_EVERY = 8;
 constexpr int LEVEL_CHOICE_REFLIP_EVERY = 25;
@@ -65,7 +74,8 @@ void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first)
     draw_small_map(std::vector<std::string>(shown.rows.begin(), shown.rows.end()), LEVEL_CHOICE_MAP_X,
                    LEVEL_CHOICE_MAP_Y);
     // Beside the map: the level's whole name, then the pack's progress.
-    std::vector<std::string> side = wrap_text(shown.name, size_t(LEVEL_CHOICE_SIDE_CHARS), 3);
+    std::vector<std::string> side = wrap_text(shown.name, size_t(LEVEL_CHOICE_SIDE_CHARS),
+                                              LEVEL_CHOICE_SIDE_NAME_LINES);
     side.push_back("");
     side.push_back(std::to_string(p.reached) + " of " + std::to_string(p.levels));
     side.push_back("reached");

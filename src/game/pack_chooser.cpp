@@ -33,6 +33,13 @@ constexpr int CHOOSER_HELP_Y = SCREEN_H - 2 - 2 * CHOOSER_LINE_H;
 static_assert(CHOOSER_FILE_Y + GLYPH_H <= CHOOSER_HELP_Y, "the file's name ends above the help");
 constexpr int CHOOSER_LINE_CHARS = (CHOOSER_FIELD_W - 2 * CHOOSER_X) / GLYPH_W;
 constexpr int CHOOSER_FAULT_LINES = (CHOOSER_HELP_Y - CHOOSER_MAP_Y) / CHOOSER_LINE_H - 1;
+// Nothing the chooser writes runs into the panel or another column.
+static_assert(CHOOSER_SIDE_X + CHOOSER_SIDE_CHARS * GLYPH_W <= CHOOSER_FIELD_W, "the side column fits");
+static_assert(CHOOSER_NAME_X + CHOOSER_NAME_CHARS * GLYPH_W < CHOOSER_COUNT_X,
+              "names end before the counts");
+static_assert(CHOOSER_X + CHOOSER_LINE_CHARS * GLYPH_W <= CHOOSER_FIELD_W, "full lines fit");
+static_assert(CHOOSER_SIDE_LINES * CHOOSER_LINE_H <= CHOOSER_FILE_Y - CHOOSER_MAP_Y,
+              "the side column ends above the file's name");
 // Polls (10 ms apart) before a held UP or DOWN repeats, then between repeats.
 constexpr int CHOOSER_REPEAT_AFTER = 40, CHOOSER_REPEAT_EVERY = 8;
 // With nothing new to draw, the screen is flipped again this often anyway,
