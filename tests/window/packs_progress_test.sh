@@ -71,6 +71,10 @@ list_part() {   # picture.ppm out.ppm
 map_part() {   # picture.ppm out.ppm
     pamcut -left $((4 * 3)) -top $((108 * 3)) -width $((90 * 3)) -height $((90 * 3)) "$1" >"$2"
 }
+# The panel's score box, which holds the chosen pack's best score.
+score_box() {   # picture.ppm out.ppm
+    pamcut -left $((250 * 3)) -top $((81 * 3)) -width $((60 * 3)) -height $((11 * 3)) "$1" >"$2"
+}
 shows_list() {   # window list.ppm
     window_part_shows "$1" "$2" 0 0
 }
@@ -123,6 +127,9 @@ press_to_new_picture Down "$work/chooser.ppm" || fail "DOWN did not move the cho
 list_part "$work/chooser.ppm" "$work/list.ppm"
 keep "$work/chooser.ppm" chooser-with-progress
 check "the chooser shows what the first run did" differ "$work/chooser.ppm" "$work/never.ppm"
+score_box "$work/chooser.ppm" "$work/score-now.ppm"
+score_box "$work/never.ppm" "$work/score-never.ppm"
+check "the panel's score box holds the best score kept" differ "$work/score-now.ppm" "$work/score-never.ppm"
 
 # The level choice, then B back to the chooser as it was.
 press_to_new_picture Return "$work/choice.ppm" || fail "START showed no level choice"
@@ -176,6 +183,8 @@ keep "$work/back.ppm" chooser-after-the-ending
 check "the record holds every level reached and cleared" record_says "reached 3"
 check "the best score is kept and grows" [ "$(sed -n 's/^best //p' "$record")" -gt "$best" ]
 check "the chooser shows the new progress" differ "$work/back.ppm" "$work/chooser.ppm"
+score_box "$work/back.ppm" "$work/score-back.ppm"
+check "the panel's score box holds the new best" differ "$work/score-back.ppm" "$work/score-now.ppm"
 hold x 0.2
 ends $pid
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
