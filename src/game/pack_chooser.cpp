@@ -13,18 +13,33 @@
 namespace {
 
 // The screen is the game's: the field's backdrop under the list, the
-// panel beside it with the chosen pack's first level drawn small.
+// chosen pack's first level drawn small below it with the pack's words
+// beside, and the panel's boxes holding its figures.
 constexpr int CHOOSER_FIELD_W = BG_FIELD_W;
 constexpr int CHOOSER_X = 4, CHOOSER_MARK_X = 4, CHOOSER_NAME_X = 16;
 constexpr int CHOOSER_LINE_H = GLYPH_H + 1;
 constexpr int CHOOSER_HEADER_Y = 4;
-constexpr int CHOOSER_LIST_Y = 22, CHOOSER_LIST_ROWS = 9;
+constexpr int CHOOSER_LIST_Y = 18, CHOOSER_LIST_ROWS = 7;
 constexpr int CHOOSER_COUNT_X = CHOOSER_FIELD_W - 4 - 3 * GLYPH_W;
 constexpr int CHOOSER_NAME_CHARS = (CHOOSER_COUNT_X - CHOOSER_NAME_X) / GLYPH_W - 1;
-constexpr int CHOOSER_DETAIL_Y = 134, CHOOSER_DETAIL_LINES = 6;
+constexpr int CHOOSER_MAP_X = SMALL_MAP_X, CHOOSER_MAP_Y = SMALL_MAP_Y;
+static_assert(CHOOSER_LIST_Y + CHOOSER_LIST_ROWS * CHOOSER_LINE_H < CHOOSER_MAP_Y,
+              "the list ends above the map");
+constexpr int CHOOSER_SIDE_X = CHOOSER_MAP_X + SMALL_MAP_PX + 6;
+constexpr int CHOOSER_SIDE_CHARS = (CHOOSER_FIELD_W - 2 - CHOOSER_SIDE_X) / GLYPH_W;
+constexpr int CHOOSER_SIDE_LINES = SMALL_MAP_PX / CHOOSER_LINE_H;
+constexpr int CHOOSER_FILE_Y = CHOOSER_MAP_Y + SMALL_MAP_PX + 3;
 constexpr int CHOOSER_HELP_Y = SCREEN_H - 2 - 2 * CHOOSER_LINE_H;
+static_assert(CHOOSER_FILE_Y + GLYPH_H <= CHOOSER_HELP_Y, "the file's name ends above the help");
 constexpr int CHOOSER_LINE_CHARS = (CHOOSER_FIELD_W - 2 * CHOOSER_X) / GLYPH_W;
-constexpr int CHOOSER_MAP_X = BG_PANEL_X + (BG_PANEL_W - SMALL_MAP_PX) / 2, CHOOSER_MAP_Y = 60;
+constexpr int CHOOSER_FAULT_LINES = (CHOOSER_HELP_Y - CHOOSER_MAP_Y) / CHOOSER_LINE_H - 1;
+// Nothing the chooser writes runs into the panel or another column.
+static_assert(CHOOSER_SIDE_X + CHOOSER_SIDE_CHARS * GLYPH_W <= CHOOSER_FIELD_W, "the side column fits");
+static_assert(CHOOSER_NAME_X + CHOOSER_NAME_CHARS * GLYPH_W < CHOOSER_COUNT_X,
+              "names end before the counts");
+static_assert(CHOOSER_X + CHOOSER_LINE_CHARS * GLYPH_W <= CHOOSER_FIELD_W, "full lines fit");
+static_assert(CHOOSER_SIDE_LINES * CHOOSER_LINE_H <= CHOOSER_FILE_Y - CHOOSER_MAP_Y,
+              "the side column ends above the file's name");
 // Polls (10 ms apart) before a held UP or DOWN repeats, then between repeats.
 constexpr int CHOOSER_REPEAT_AFTER = 40, CHOOSER_REPEAT_EVERY = 8;
 // With nothing new to draw, the screen is flipped again this often anyway,
@@ -36,27 +51,6 @@ void draw_line(int x, int y, const std::string& text, size_t max_chars)
     draw_text(x, y, screen_text(text, max_chars).c_str());
 }
 
-// Lines of at most `width` characters, cut at spaces where one is near.
-std::vector<std::string> wrap(const std::string& text, size_t width, size_t max_lines)
-{
-    std::vector<std::string> lines;
-    std::string rest = screen_text(text, width * max_lines);
-    while (!rest.empty() && lines.size() < max_lines) {
-        size_t cut = std::min(width, rest.size()), space_cut = 0;
-        if (cut < rest.size()) {
-            // The space may be just past the line: the line is then full.
-            const size_t space = rest.rfind(' ', cut);
-            if (space != std::string::npos && space > width / 2) {
-                cut = space;
-                space_cut = 1;
-            }
-        }
-        lines.push_back(rest.substr(0, cut));
-        rest.erase(0, cut + space_cut);
-    }
-    return lines;
-}
-
 // The fault names the file by its folder too; the screen has room for the name.
 std::string fault_on_screen(const ShelfEntry& e)
 {
@@ -65,24 +59,42 @@ std::string fault_on_screen(const ShelfEntry& e)
     return e.fault;
 }
 
-void draw_details(const ShelfEntry& e, const std::string& progress)
+const PackProgress* record_of(const std::vector<PackProgress>& records, const ShelfEntry& e)
 {
-    int y = CHOOSER_DETAIL_Y;
+    for (const PackProgress& r : records)
+        if (r.digest == e.digest)
+            return &r;
+    return nullptr;
+}
+
+void draw_details(const ShelfEntry& e, const std::vector<PackProgress>& records)
+{
+    int y = CHOOSER_MAP_Y;
     if (!e.fault.empty()) {
         draw_line(CHOOSER_X, y, "Cannot be played:", CHOOSER_LINE_CHARS);
         for (const std::string& line :
-             wrap(fault_on_screen(e), CHOOSER_LINE_CHARS, CHOOSER_DETAIL_LINES - 1))
+             wrap_text(fault_on_screen(e), CHOOSER_LINE_CHARS, CHOOSER_FAULT_LINES))
             draw_line(CHOOSER_X, y += CHOOSER_LINE_H, line, CHOOSER_LINE_CHARS);
         return;
     }
-    draw_line(CHOOSER_X, y, e.title, CHOOSER_LINE_CHARS);
-    draw_line(CHOOSER_X, y += CHOOSER_LINE_H, "by " + e.author, CHOOSER_LINE_CHARS);
-    draw_line(CHOOSER_X, y += CHOOSER_LINE_H,
-              std::to_string(e.levels) + (e.levels == 1 ? " level" : " levels"), CHOOSER_LINE_CHARS);
-    draw_line(CHOOSER_X, y += CHOOSER_LINE_H, e.file_name, CHOOSER_LINE_CHARS);
-    for (const std::string& line : wrap(progress, CHOOSER_LINE_CHARS, 2))
-        draw_line(CHOOSER_X, y += CHOOSER_LINE_H, line, CHOOSER_LINE_CHARS);
     draw_small_map(e.first_map, CHOOSER_MAP_X, CHOOSER_MAP_Y);
+    std::vector<std::string> side = wrap_text("by " + e.author, CHOOSER_SIDE_CHARS, 2);
+    side.push_back(std::to_string(e.levels) + (e.levels == 1 ? " level" : " levels"));
+    if (const PackProgress* p = record_of(records, e)) {
+        side.push_back(std::to_string(p->reached) + " reached");
+        side.push_back(std::to_string(cleared_count(*p)) + " cleared");
+        side.push_back("best " + score_with_commas(p->best_score));
+    } else {
+        for (const std::string& line :
+             wrap_text(progress_line(records, e.digest, e.path), CHOOSER_SIDE_CHARS, 2))
+            side.push_back(line);
+    }
+    side.resize(std::min(side.size(), size_t(CHOOSER_SIDE_LINES)));
+    for (const std::string& line : side) {
+        draw_line(CHOOSER_SIDE_X, y, line, CHOOSER_SIDE_CHARS);
+        y += CHOOSER_LINE_H;
+    }
+    draw_line(CHOOSER_X, CHOOSER_FILE_Y, e.file_name, CHOOSER_LINE_CHARS);
 }
 
 // Two packs of one title (the six levels with and without their proofs)
@@ -96,16 +108,23 @@ bool title_repeated(const std::vector<ShelfEntry>& shelf, const std::string& tit
 }
 
 void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::vector<std::string>& progress, int chosen, int first)
+                const std::vector<PackProgress>& records, int chosen, int first)
 {
-    draw_game_screen();
+    // The panel shows what the chosen pack's game starts with: its best
+    // score, a new game's lives, the level it starts from by default.
+    const ShelfEntry* e = shelf.empty() ? nullptr : &shelf[size_t(chosen)];
+    const PackProgress* p = e && e->fault.empty() ? record_of(records, *e) : nullptr;
+    if (e && e->fault.empty())
+        draw_game_screen(p ? p->best_score : 0, new_game_lives(), p ? std::max(1, p->reached) : 1);
+    else
+        draw_game_screen(PANEL_BLANK, PANEL_BLANK, PANEL_BLANK);
     draw_text(CHOOSER_X, CHOOSER_HEADER_Y, "Level packs");
     if (shelf.empty()) {
         int y = CHOOSER_LIST_Y;
         draw_text(CHOOSER_X, y, "No packs found. Put");
         draw_text(CHOOSER_X, y += CHOOSER_LINE_H, ".pack files in:");
         for (const std::string& folder : folders)
-            for (const std::string& line : wrap(folder, CHOOSER_LINE_CHARS, 3))
+            for (const std::string& line : wrap_text(folder, CHOOSER_LINE_CHARS, 3))
                 draw_line(CHOOSER_X, y += CHOOSER_LINE_H, line, CHOOSER_LINE_CHARS);
         draw_text(CHOOSER_X, CHOOSER_HELP_Y + CHOOSER_LINE_H, "B/SELECT leave");
         return;
@@ -124,9 +143,10 @@ void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
         std::snprintf(count, sizeof count, "%3d", e.levels);
         draw_text(CHOOSER_COUNT_X, y, e.fault.empty() ? count : "bad");
     }
-    draw_details(shelf[size_t(chosen)],
-                 size_t(chosen) < progress.size() ? progress[size_t(chosen)] : "");
-    draw_text(CHOOSER_X, CHOOSER_HELP_Y, "START/A play");
+    draw_details(shelf[size_t(chosen)], records);
+    // A pack that cannot be played is not offered to play.
+    if (shelf[size_t(chosen)].fault.empty())
+        draw_text(CHOOSER_X, CHOOSER_HELP_Y, "START/A play");
     draw_text(CHOOSER_X, CHOOSER_HELP_Y + CHOOSER_LINE_H, "B/SELECT leave");
 }
 
@@ -138,7 +158,7 @@ bool newly(const Buttons& now, const Buttons& before, int button)
 } // namespace
 
 int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::vector<std::string>& progress, int chosen)
+                const std::vector<PackProgress>& records, int chosen)
 {
     open_joystick();
     const int count = int(shelf.size());
@@ -150,7 +170,7 @@ int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
     while (!stop_requested()) {
         if (redraw) {
             first = std::clamp(first, std::max(0, chosen - CHOOSER_LIST_ROWS + 1), chosen);
-            draw_shelf(shelf, folders, progress, chosen, first);
+            draw_shelf(shelf, folders, records, chosen, first);
         }
         if (redraw || ++since_flip == CHOOSER_REFLIP_EVERY) {
             flip_screen();

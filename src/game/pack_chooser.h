@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/pack_shelf.h"
+#include "state/progress.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 // (START or A) or leaves (B or SELECT), or the run is stopped. Returns the
 // chosen entry's index, or -1. A bad pack shows its fault and cannot be
 // chosen. `folders` are named when the shelf is empty.
-// progress holds a line for each pack (what it reached, or that it
-// changed since last played); chosen is the pack selected at first.
+// records are every pack's progress kept, each shown beside its pack (or
+// that the pack changed since last played); chosen is the pack selected
+// at first.
 int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::vector<std::string>& progress, int chosen);
+                const std::vector<PackProgress>& records, int chosen);

@@ -249,10 +249,7 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
         say(note);
     int chosen = 0;
     for (;;) {
-        std::vector<std::string> lines;
-        for (const ShelfEntry& e : shelf)
-            lines.push_back(e.fault.empty() ? progress_line(records, e.digest, e.path) : "");
-        chosen = choose_pack(shelf, folders, lines, chosen);
+        chosen = choose_pack(shelf, folders, records, chosen);
         if (chosen < 0)
             return;
         ShelfEntry& entry = shelf[size_t(chosen)];

@@ -3,8 +3,8 @@
 # launcher starts it, under qemu and sealed as the game's tests are
 # (tests/support/port-session.sh), on a 640x480 X screen: its chooser lists the folder's
 # packs/ and the player's own (one of them broken, its fault in the
-# output) and stands still on the screen; B leaves it with
-# status 0, having loaded nothing of this machine's. The chooser's screen is kept as SHOTS_DIR/port-ARCH-packs.png.
+# output) and stands still on the screen, and DOWN chooses a pack that plays; B leaves it with
+# status 0, having loaded nothing of this machine's. The chooser's screens are kept as SHOTS_DIR/port-ARCH-packs.png and port-ARCH-packs-chosen.png.
 #   tests/port/packs.sh FOLDER arm64|armhf VELO_REPLAY SHOTS_DIR
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -44,6 +44,20 @@ launch "$scratch/port/VeloPacks.sh"
 wait_until 120000 chooser_still || fail_now "$arch: no still chooser on the screen"
 pnmtopng <"$scratch/now.ppm" >"$shots/port-$arch-packs.png"
 echo "$arch: the chooser's screen: $shots/port-$arch-packs.png"
+win=$(xdotool search --onlyvisible --name '^velo$' 2>/dev/null | tail -1)
+[ -n "$win" ] && xdotool windowactivate --sync "$win" >/dev/null 2>&1
+# DOWN to a pack that plays: its first level's map and its figures, as
+# the port's screen shows them. Under qemu a short press may fall between
+# polls: pressed again until the picture has moved.
+cp "$scratch/now.ppm" "$scratch/first.ppm"
+moved_and_still() { chooser_still && ! cmp -s "$scratch/now.ppm" "$scratch/first.ppm"; }
+down_moved() {
+    hold Down 0.3
+    wait_until 10000 moved_and_still
+}
+wait_until 90000 down_moved || fail_now "$arch: DOWN did not move the chooser's choice"
+pnmtopng <"$scratch/now.ppm" >"$shots/port-$arch-packs-chosen.png"
+echo "$arch: a pack chosen: $shots/port-$arch-packs-chosen.png"
 grep -q "broken.pack:2:1: the file ends where 'title: ' (title) is due" "$scratch/stderr" ||
     fail_now "$arch: the broken pack's fault is not in the output"
 # All four listed, as --list prints them: a 32-bit readdir without
@@ -52,8 +66,6 @@ grep -q "broken.pack:2:1: the file ends where 'title: ' (title) is due" "$scratc
 cat "$scratch/list"
 [ "$(grep -c ', 6 levels; Not played yet$' "$scratch/list")" -eq 3 ] && grep -q "/port/velo/packs/velo-proven.pack: " "$scratch/list" ||
     fail_now "$arch: velo-packs --list did not list the folder's and the player's packs"
-win=$(xdotool search --onlyvisible --name '^velo$' 2>/dev/null | tail -1)
-[ -n "$win" ] && xdotool windowactivate --sync "$win" >/dev/null 2>&1
 hold x 0.3
 wait_for_exit "$pid" 60
 [ "$status" -eq 0 ] || fail_now "$arch: B did not leave the chooser with status 0 (status $status)"

@@ -63,9 +63,17 @@ differ() { ! cmp -s "$1" "$2"; }
 keep() { pnmtopng "$1" >"$shots/$2.png" && echo "picture: $shots/$2.png"; }
 # The list's part of the chooser, above the chosen pack's details: which
 # rows there are and which one is chosen.
-LIST_HEIGHT=$((150 * 3))
+LIST_WIDTH=$((240 * 3)) LIST_HEIGHT=$((104 * 3))
 list_part() {   # picture.ppm out.ppm
-    pamcut -left 0 -top 0 -width 960 -height $LIST_HEIGHT "$1" >"$2"
+    pamcut -left 0 -top 0 -width $LIST_WIDTH -height $LIST_HEIGHT "$1" >"$2"
+}
+# The small map, where the chooser and the level choice both draw it.
+map_part() {   # picture.ppm out.ppm
+    pamcut -left $((4 * 3)) -top $((108 * 3)) -width $((90 * 3)) -height $((90 * 3)) "$1" >"$2"
+}
+# The panel's score box, which holds the chosen pack's best score.
+score_box() {   # picture.ppm out.ppm
+    pamcut -left $((250 * 3)) -top $((81 * 3)) -width $((60 * 3)) -height $((11 * 3)) "$1" >"$2"
 }
 shows_list() {   # window list.ppm
     window_part_shows "$1" "$2" 0 0
@@ -119,10 +127,22 @@ press_to_new_picture Down "$work/chooser.ppm" || fail "DOWN did not move the cho
 list_part "$work/chooser.ppm" "$work/list.ppm"
 keep "$work/chooser.ppm" chooser-with-progress
 check "the chooser shows what the first run did" differ "$work/chooser.ppm" "$work/never.ppm"
+score_box "$work/chooser.ppm" "$work/score-now.ppm"
+score_box "$work/never.ppm" "$work/score-never.ppm"
+check "the panel's score box holds the best score kept" differ "$work/score-now.ppm" "$work/score-never.ppm"
 
 # The level choice, then B back to the chooser as it was.
 press_to_new_picture Return "$work/choice.ppm" || fail "START showed no level choice"
 keep "$work/choice.ppm" level-choice
+# UP to the first level: its map is the one the chooser showed for the
+# pack, in the same place; the second level's map is another.
+press_to_new_picture Up "$work/choice-1.ppm" || fail "UP did not move the level choice"
+map_part "$work/chooser.ppm" "$work/chooser-map.ppm"
+map_part "$work/choice-1.ppm" "$work/first-map.ppm"
+map_part "$work/choice.ppm" "$work/second-map.ppm"
+check "the level choice shows the first level's map where the chooser showed it" \
+    cmp -s "$work/chooser-map.ppm" "$work/first-map.ppm"
+check "the second level's map is its own" differ "$work/second-map.ppm" "$work/first-map.ppm"
 wait_until "$WAIT_MS" press_until_list x "$work/list.ppm" || fail "B on the level choice did not go back"
 echo "ok: B on the level choice goes back to the chooser, the pack still chosen"
 
@@ -163,6 +183,8 @@ keep "$work/back.ppm" chooser-after-the-ending
 check "the record holds every level reached and cleared" record_says "reached 3"
 check "the best score is kept and grows" [ "$(sed -n 's/^best //p' "$record")" -gt "$best" ]
 check "the chooser shows the new progress" differ "$work/back.ppm" "$work/chooser.ppm"
+score_box "$work/back.ppm" "$work/score-back.ppm"
+check "the panel's score box holds the new best" differ "$work/score-back.ppm" "$work/score-now.ppm"
 hold x 0.2
 ends $pid
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
