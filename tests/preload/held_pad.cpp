@@ -11,6 +11,11 @@
 // pumping its events on and on without a poll or a flip, as in the slices
 // of a pause. A banner is too short for a test to see it on a busy
 // machine's screen in time; this is told at once.
+// VELO_PAD_STILL_FILE holds the game in the first delay (the intro's still
+// picture, its jingle just begun): in its pump of the events, the sound
+// locked where it is, until a key is pressed, the focus leaves or the window
+// closes; the file is made once it holds. A pause then comes at a known
+// poll, not at whatever moment a busy machine delivers the key.
 // With VELO_PAD_SHOW_GUID set it only prints the GUID by which a mapping in
 // SDL_GAMECONTROLLERCONFIG names that joystick, and ends the game.
 #include <dlfcn.h>
@@ -60,6 +65,21 @@ bool banner_told = false;
 bool polled = false;
 bool flipped_since_poll = false;
 int pumps_since = 0;
+
+// Empty pumps after a flip: one in each title step, one each slice of a delay.
+constexpr int STILL_PUMPS = 3;
+// A test that never sends its input lets the game go on after this.
+constexpr long STILL_HOLD_MS = 120 * 1000;
+// SDL 1.2's event types and focus states, which the events the game reads start with.
+constexpr uint8_t SDL12_ACTIVEEVENT = 1;
+constexpr uint8_t SDL12_KEYDOWN = 2;
+constexpr uint8_t SDL12_QUIT = 12;
+constexpr uint8_t SDL12_FOCUS_STATES = 0x02 | 0x04; // input focus, active
+const char* still_file = nullptr;
+int still_pumps = 0;
+bool still_holding = false;
+bool still_held = false;
+long still_since = 0;
 
 long now_ms()
 {
@@ -139,6 +159,35 @@ void count_pump()
         close(made);
 }
 
+bool ends_still_hold(const uint8_t* event)
+{
+    return event[0] == SDL12_KEYDOWN || event[0] == SDL12_QUIT ||
+           (event[0] == SDL12_ACTIVEEVENT && event[1] == 0 && (event[2] & SDL12_FOCUS_STATES));
+}
+
+void release_still_hold()
+{
+    still_holding = false;
+    static auto unlock_audio = next_call<void (*)()>("SDL_UnlockAudio");
+    unlock_audio();
+}
+
+// At the end of every pump of the events; true when the hold begins.
+bool count_still_pump()
+{
+    if (!still_file || still_held || ++still_pumps < STILL_PUMPS)
+        return false;
+    still_held = still_holding = true;
+    still_since = now_ms();
+    // The device's thread waits at the lock: nothing of the sound goes by.
+    static auto lock_audio = next_call<void (*)()>("SDL_LockAudio");
+    lock_audio();
+    const int made = open(still_file, O_WRONLY | O_CREAT, 0644);
+    if (made >= 0)
+        close(made);
+    return true;
+}
+
 // SDL 2's virtual joystick, reached in the library the compatibility layer loaded.
 bool attach_held_pad()
 {
@@ -200,6 +249,9 @@ int SDL_Init(uint32_t flags)
 {
     const char* deadline = std::getenv("VELO_PAD_DEADLINE_SECONDS");
     alarm(deadline ? unsigned(std::atoi(deadline)) : HELD_PAD_DEADLINE_SECONDS);
+    still_file = std::getenv("VELO_PAD_STILL_FILE");
+    if (still_file && !*still_file)
+        still_file = nullptr;
     auto init = next_call<int (*)(uint32_t)>("SDL_Init");
     auto init_subsystem = next_call<int (*)(uint32_t)>("SDL_InitSubSystem");
     // SDL 1.2 takes its list of joysticks when that part starts, so the
@@ -216,6 +268,7 @@ int SDL_Init(uint32_t flags)
 
 int SDL_Flip(void* screen)
 {
+    still_pumps = 0;
     polls_since_flip = 0;
     flipped_since_poll = true;
     pumps_since = 0;
@@ -242,10 +295,28 @@ uint8_t SDL_JoystickGetButton(void* joystick, int button)
 int SDL_PollEvent(void* event)
 {
     static auto poll_event = next_call<int (*)(void*)>("SDL_PollEvent");
-    const int got = poll_event(event);
-    if (!got)
+    if (!still_holding) {
+        const int got = poll_event(event);
+        if (got)
+            return got;
         count_pump();
-    return got;
+        if (!count_still_pump())
+            return 0;
+    }
+    // Held: every event is passed on as it comes, the pump never found empty.
+    for (;;) {
+        const int got = poll_event(event);
+        if (got) {
+            if (ends_still_hold(static_cast<const uint8_t*>(event)))
+                release_still_hold();
+            return got;
+        }
+        if (now_ms() - still_since > STILL_HOLD_MS) {
+            release_still_hold();
+            return 0;
+        }
+        wait_a_step();
+    }
 }
 
 } // extern "C"

@@ -108,20 +108,42 @@ record_session() {   # name how-it-ends
         "$(wc -l <"$work/$name-live.jsonl") records, $(tail -1 "$work/$name-live.jsonl")"
 }
 
-pack_args=()
-record_session closed close
-record_session interrupted sigint
-record_session closed-as-paused pause-and-close
-record_session closed-after-pause pause-resume-close
-record_session closed-while-paused close-while-paused
+# Each session in a display of its own, all at once: each waits mostly on
+# the game's own pace (the intro, the level's set-up), so side by side they
+# take as long as one. The session's output is its log, shown in order.
+session_names=() session_pids=()
+record_in_own_display() {   # name how-it-ends [pack options...]
+    local name=$1
+    (
+        # The display of this test's own shell is not this one's to stop.
+        x_session_pids=()
+        trap stop_x_session EXIT
+        start_x_session || exit 1
+        pack_args=("${@:3}")
+        record_session "$1" "$2"
+    ) >"$work/$name.log" 2>&1 &
+    session_names+=("$name") session_pids+=($!)
+}
 
 # On a pack: a one-level pack, level 1 with its proof, from the proven pack.
 { sed -n 1p "$src/packs/velo-proven.pack"
   printf 'title: One proven level\nauthor: Window Test\nlicence: Zlib\nlevels: 1\n'
   awk 'NR >= 6 { if (/^level:/ && ++n == 2) exit; print }' "$src/packs/velo-proven.pack" | sed '$d'
 } >"$work/one.pack"
-pack_args=(--pack "$work/one.pack")
-record_session on-a-pack close
+
+record_in_own_display closed close
+record_in_own_display interrupted sigint
+record_in_own_display closed-as-paused pause-and-close
+record_in_own_display closed-after-pause pause-resume-close
+record_in_own_display closed-while-paused close-while-paused
+record_in_own_display on-a-pack close --pack "$work/one.pack"
+for i in "${!session_pids[@]}"; do
+    wait "${session_pids[$i]}"
+    session_status=$?
+    cat "$work/${session_names[$i]}.log"
+    [ "$session_status" -eq 0 ] || fail "${session_names[$i]}: the session failed"
+done
+[ "$failures" -eq 0 ] || exit 1
 grep -q "^# pack sha256 " "$work/on-a-pack.txt" || fail_now "on-a-pack: the recording names no pack"
 head -1 "$work/on-a-pack-live.jsonl" | grep -q '"ev":"pack".*"levels":1' || fail_now "on-a-pack: the trace names no pack"
 pack_args=()
