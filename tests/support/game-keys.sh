@@ -42,6 +42,22 @@ launch_game_to_produced_by() {   # game scratch file.px [NAME=VALUE...]
     return 1
 }
 
+# Alt+F4 to the window, given the focus first, and sent again while the game
+# lives: under load the window manager now and then takes a key before the
+# window is its own. A game that ignores the close still lives at the
+# deadline and is killed (status 137).
+close_with_alt_f4() {   # pid window seconds
+    local deadline=$(( $(now_ms) + $3 * 1000 )) next=0
+    while kill -0 "$1" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
+        if [ "$(now_ms)" -ge "$next" ]; then
+            xdotool windowactivate --sync "$2" key --clearmodifiers alt+F4 2>/dev/null
+            next=$(( $(now_ms) + 5000 ))
+        fi
+        sleep 0.01
+    done
+    wait_for_exit "$1" 0
+}
+
 # Ends the game by closing its window; fails unless it exits with status 0.
 close_game() {
     xdotool windowactivate --sync "$game_win" key alt+F4

@@ -103,16 +103,14 @@ for stage_count in "$@"; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"; fail "$stage: ended by itself with status $?"; continue
         fi
-        [ "$way" = alt+F4 ] && xdotool windowactivate --sync "$window"
         [ "$way" = button ] && point_at_close_button "$window"
         sent=$(now_ms)
-        case $way in
-        button) xdotool click 1 ;;
-        alt+F4) xdotool key alt+F4 ;;
-        TERM | INT) kill -s "$way" "$pid" ;;
-        esac
         # A game still there at the deadline is hung: it is killed and fails.
-        wait_for_exit "$pid" $((WAIT_MS / 1000))
+        case $way in
+        button) xdotool click 1; wait_for_exit "$pid" $((WAIT_MS / 1000)) ;;
+        alt+F4) close_with_alt_f4 "$pid" "$window" $((WAIT_MS / 1000)) ;;
+        TERM | INT) kill -s "$way" "$pid"; wait_for_exit "$pid" $((WAIT_MS / 1000)) ;;
+        esac
         took=$(( $(now_ms) - sent ))
         xdotool keyup Return BackSpace
         times+=("$took")

@@ -189,8 +189,9 @@ pid=$!
 win=$(window_of $pid)
 wait_for "$win" "level 1 (the panel: $work/panel.ppm)" window_part_shows "$win" "$work/panel.ppm" $PANEL_AT ||
     fail_now "the watched script reached no level"
-xdotool key --clearmodifiers alt+F4
-ends $pid
+close_with_alt_f4 $pid "$win" $((WAIT_MS / 1000))
+[ "$status" -ne 137 ] || fail_now "process $pid did not end within $((WAIT_MS / 1000)) s"
+
 cat "$work/long.err"
 [ "$status" -eq 0 ] || fail_now "--watch closed: status $status"
 echo "watch: closed part way, status 0"
