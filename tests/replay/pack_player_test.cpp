@@ -1,7 +1,9 @@
 // velo-packs plays a record back as velo-replay plays its script: frame for
-// frame the same game, on the level it started at; B leaves it at once, and
+// frame the same game, on the level it started at, whatever was played
+// before it; B leaves it at once, and
 // either way the caller's hooks are back, the run not stopped.
 #include "core/hooks.h"
+#include "core/random.h"
 #include "files/pack_file.h"
 #include "game/record_playback.h"
 #include "platform/startup.h"
@@ -54,6 +56,8 @@ std::vector<Seen> watch(const Pack& pack, const std::string& script, int start_l
     polls = 0;
     std::string error;
     EXPECT_TRUE(pack_player().load(script, "record", error)) << error;
+    // As after games played before it: the watched run starts afresh.
+    restart_game_rand(12345);
     run_hooks = &DEVICE;
     play_record_back(pack, start_level, 20, pack_player());
     EXPECT_EQ(run_hooks, &DEVICE);
