@@ -11,6 +11,7 @@
 #include "files/pack_file.h"
 #include "files/pack_shelf.h"
 #include "files/progress_file.h"
+#include "replay/pack_player.h"
 #include "replay/pack_recorder.h"
 #include "state/progress.h"
 
@@ -100,5 +101,6 @@ int main(int argc, char** argv)
     for (const ShelfEntry& entry : shelf)
         if (!entry.fault.empty())
             std::fprintf(stderr, "velo-packs: %s\n", entry.fault.c_str());
-    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders, progress_at, &pack_recorder()));
+    return finish(run_chooser_program(DEVICE_HOOKS, shelf, folders, progress_at, &pack_recorder(),
+                                      &pack_player()));
 }

@@ -26,7 +26,7 @@ constexpr int LEVEL_CHOICE_MARK_X = LEVEL_CHOICE_FIELD_W - 4 - CELL_PX_SHEET;
 // A glyph's room is left between a cut name and the mark.
 constexpr int LEVEL_CHOICE_NAME_CHARS = (LEVEL_CHOICE_MARK_X - LEVEL_CHOICE_NAME_X) / GLYPH_W - 1;
 constexpr int LEVEL_CHOICE_LINE_CHARS = (LEVEL_CHOICE_FIELD_W - 2 * LEVEL_CHOICE_X) / GLYPH_W;
-constexpr int LEVEL_CHOICE_HELP_Y = SCREEN_H - 2 - 2 * LEVEL_CHOICE_LINE_H;
+constexpr int LEVEL_CHOICE_HELP_Y = SCREEN_H - 2 - 3 * LEVEL_CHOICE_LINE_H;
 constexpr int LEVEL_CHOICE_MAP_X = SMALL_MAP_X, LEVEL_CHOICE_MAP_Y = SMALL_MAP_Y;
 static_assert(LEVEL_CHOICE_LIST_Y + LEVEL_CHOICE_ROWS * LEVEL_CHOICE_LINE_H < LEVEL_CHOICE_MAP_Y,
               "the list ends above the map");
@@ -50,14 +50,15 @@ void draw_gold_mark(int x, int y)
               CELL_PX_SHEET, CELL_PX_SHEET);
 }
 
-void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first)
+void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first, const std::string& note)
 {
     draw_game_screen(p.best_score, new_game_lives(), chosen + 1);
     auto line = [](int x, int y, const std::string& text, int chars) {
         draw_text(x, y, screen_text(text, size_t(chars)).c_str());
     };
     line(LEVEL_CHOICE_X, LEVEL_CHOICE_HEADER_Y, pack.title, LEVEL_CHOICE_LINE_CHARS);
-    line(LEVEL_CHOICE_X, LEVEL_CHOICE_ASK_Y, "Start from level:", LEVEL_CHOICE_LINE_CHARS);
+    line(LEVEL_CHOICE_X, LEVEL_CHOICE_ASK_Y, note.empty() ? "Start from level:" : note,
+         LEVEL_CHOICE_LINE_CHARS);
     const int last = std::min(p.reached, first + LEVEL_CHOICE_ROWS);
     for (int i = first; i < last; ++i) {
         const int y = LEVEL_CHOICE_LIST_Y + (i - first) * LEVEL_CHOICE_LINE_H;
@@ -86,7 +87,8 @@ void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first)
         y += LEVEL_CHOICE_LINE_H;
     }
     draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y, "START/A play");
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + LEVEL_CHOICE_LINE_H, "B/SELECT back");
+    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + LEVEL_CHOICE_LINE_H, "watch: R clear, L best");
+    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + 2 * LEVEL_CHOICE_LINE_H, "B/SELECT back");
     // The mark's meaning, beside the help.
     draw_gold_mark(LEVEL_CHOICE_X + 15 * GLYPH_W, LEVEL_CHOICE_HELP_Y);
     draw_text(LEVEL_CHOICE_X + 15 * GLYPH_W + CELL_PX_SHEET + 4, LEVEL_CHOICE_HELP_Y, "cleared");
@@ -99,20 +101,23 @@ bool newly(const Buttons& now, const Buttons& before, int button)
 
 } // namespace
 
-int choose_start_level(const Pack& pack, const PackProgress& progress)
+LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, int chosen,
+                               const std::string& note)
 {
     const int count = std::clamp(progress.reached, 1, int(pack.levels.size()));
     PackProgress shown = progress;
     shown.reached = count;
     shown.cleared.resize(pack.levels.size(), false);
-    int chosen = count - 1, first = 0;
+    std::string shown_note = note;
+    chosen = chosen < 0 || chosen >= count ? count - 1 : chosen;
+    int first = 0;
     int held_for = 0, since_flip = 0;
     bool redraw = true;
     Buttons before = poll_buttons();
     while (!stop_requested()) {
         if (redraw) {
             first = std::clamp(first, std::max(0, chosen - LEVEL_CHOICE_ROWS + 1), chosen);
-            draw_choice(pack, shown, chosen, first);
+            draw_choice(pack, shown, chosen, first, shown_note);
         }
         if (redraw || ++since_flip == LEVEL_CHOICE_REFLIP_EVERY) {
             flip_screen();
@@ -123,13 +128,19 @@ int choose_start_level(const Pack& pack, const PackProgress& progress)
         if (stop_requested())
             break;
         if (newly(now, before, BTN_B) || newly(now, before, BTN_SELECT))
-            return -1;
+            return {};
+        if (newly(now, before, BTN_R))
+            return {LevelChoiceEnd::WATCH_CLEAR, chosen};
+        if (newly(now, before, BTN_L))
+            return {LevelChoiceEnd::WATCH_BEST, chosen};
         if (newly(now, before, BTN_START) || newly(now, before, BTN_A)) {
             // The title waits for START: the press that chose must not start the game too.
             Buttons held = now;
             while ((is_pressed(held, BTN_START) || is_pressed(held, BTN_A)) && !stop_requested())
                 held = poll_buttons();
-            return stop_requested() ? -1 : chosen;
+            if (stop_requested())
+                return {};
+            return {LevelChoiceEnd::PLAY, chosen};
         }
         const int step = is_pressed(now, BTN_DOWN) ? 1 : is_pressed(now, BTN_UP) ? -1 : 0;
         held_for = step == 0 ? 0 : held_for + 1;
@@ -138,9 +149,10 @@ int choose_start_level(const Pack& pack, const PackProgress& progress)
                             (held_for - LEVEL_CHOICE_REPEAT_AFTER) % LEVEL_CHOICE_REPEAT_EVERY == 0);
         if (moves && chosen + step >= 0 && chosen + step < count) {
             chosen += step;
+            shown_note.clear();
             redraw = true;
         }
         before = now;
     }
-    return -1;
+    return {};
 }

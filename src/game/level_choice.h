@@ -5,6 +5,22 @@
 #include "state/pack.h"
 #include "state/progress.h"
 
-// Returns the level index chosen (from 0), or -1 when the player went
-// back (B or SELECT) or the run stopped.
-int choose_start_level(const Pack& pack, const PackProgress& progress);
+#include <string>
+
+enum class LevelChoiceEnd {
+    PLAY,
+    BACK,        // B or SELECT, or the run stopped
+    WATCH_CLEAR, // R: the chosen level's fastest clear
+    WATCH_BEST   // L: the pack's best game
+};
+
+struct LevelChoice {
+    LevelChoiceEnd end = LevelChoiceEnd::BACK;
+    int level = 0; // the level chosen, from 0
+};
+
+// Starts at `chosen` (from 0; -1 the furthest reached), with `note`, when
+// not empty, in place of the question: the one line a record watched for
+// left.
+LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, int chosen = -1,
+                               const std::string& note = std::string());

@@ -8,14 +8,17 @@
 #include "game/level_choice.h"
 #include "game/pack_chooser.h"
 #include "game/program.h"
+#include "game/record_playback.h"
 #include "game/title.h"
 #include "core/hooks.h"
 #include "state/levels.h"
 #include "state/progress.h"
 #include "state/state.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,6 +216,35 @@ GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progres
     }
 }
 
+// Plays back the record the level choice asked for; what it returns, when
+// not empty, is the one line the level choice shows instead.
+std::string watch_record(const Pack& pack, const std::string& digest, const LevelChoice& choice,
+                         const RecordPlayer* player, int music_volume)
+{
+    if (!player || watch.folder.empty())
+        return "No records are kept";
+    const bool clear = choice.end == LevelChoiceEnd::WATCH_CLEAR;
+    const std::string path = record_file_path(watch.folder, digest, clear, choice.level + 1);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return clear ? "No clear kept yet" : "No best game kept yet";
+    std::string text, error;
+    RecordClaim claim;
+    if (read_record_file(path, text, claim, error)) {
+        // Named by the file, but checked: a file may have been put there.
+        if (claim.digest != digest || claim.clear != clear ||
+            (clear && claim.start_level != choice.level + 1) ||
+            claim.start_level > int(pack.levels.size()))
+            error = path + ": not the record its name says";
+        else if (player->load(text, path, error)) {
+            play_record_back(pack, claim.start_level - 1, music_volume, *player);
+            return "";
+        }
+    }
+    say(error);
+    return "The record is unreadable";
+}
+
 void remember(std::vector<PackProgress>& records, const PackProgress& p)
 {
     for (PackProgress& r : records)
@@ -226,7 +258,8 @@ void remember(std::vector<PackProgress>& records, const PackProgress& p)
 } // namespace
 
 void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::string& progress_folder, const PlayRecorder* recorder)
+                const std::string& progress_folder, const PlayRecorder* recorder,
+                const RecordPlayer* player)
 {
     static Pack pack;
     static GameState state;
@@ -266,11 +299,24 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
         std::string note;
         load_progress(progress_folder, digest, entry.path, entry.levels, progress, note);
         say(note);
-        const int start = progress.reached > 1 ? choose_start_level(pack, progress) : 0;
-        if (stop_requested())
-            return;
-        if (start < 0)
+        int start = 0;
+        LevelChoice choice;
+        choice.level = -1;
+        std::string shown;
+        while (progress.reached > 1) {
+            choice = choose_start_level(pack, progress, choice.level, shown);
+            if (stop_requested())
+                return;
+            if (choice.end == LevelChoiceEnd::PLAY || choice.end == LevelChoiceEnd::BACK)
+                break;
+            shown = watch_record(pack, digest, choice, player, state.music_volume);
+            if (stop_requested())
+                return;
+        }
+        if (progress.reached > 1 && choice.end == LevelChoiceEnd::BACK)
             continue;
+        if (progress.reached > 1)
+            start = choice.level;
         run_hooks = &hooks;
         const GameEnd end = play_pack_game(state, pack, progress, start);
         run_hooks = watch.device;

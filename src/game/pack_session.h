@@ -4,6 +4,7 @@
 
 #include "core/buttons.h"
 #include "files/pack_shelf.h"
+#include "game/record_playback.h"
 
 #include <string>
 #include <vector>
@@ -24,5 +25,8 @@ struct PlayRecorder {
 // (files/record_file.h) are kept beside its progress: the best score with
 // the whole game's recording, and a clear of the level the game started
 // at with the recording up to the clear, which plays as that level's proof.
+// With a player, the level choice plays them back (R a level's fastest
+// clear, L the best game).
 void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::string& progress_folder, const PlayRecorder* recorder = nullptr);
+                const std::string& progress_folder, const PlayRecorder* recorder = nullptr,
+                const RecordPlayer* player = nullptr);

@@ -65,10 +65,10 @@ int run_program(const RunHooks& hooks, const Pack* pack, int start_level)
 
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
                         const std::vector<std::string>& folders, const std::string& progress_folder,
-                        const PlayRecorder* recorder)
+                        const PlayRecorder* recorder, const RecordPlayer* player)
 {
     if (!start_program(hooks))
         return 1;
-    play_shelf(shelf, folders, progress_folder, recorder);
+    play_shelf(shelf, folders, progress_folder, recorder, player);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 struct Pack;
 struct PlayRecorder;
+struct RecordPlayer;
 
 // Runs the program with the given hooks, on the six built-in levels or on
 // a pack's. Returns 0 once the hooks stopped the run, with the devices
@@ -27,7 +28,7 @@ int run_program(const RunHooks& hooks, const Pack* pack = nullptr, int start_lev
 // player left the chooser.
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
                         const std::vector<std::string>& folders, const std::string& progress_folder,
-                        const PlayRecorder* recorder = nullptr);
+                        const PlayRecorder* recorder = nullptr, const RecordPlayer* player = nullptr);
 
 // What a fresh program's run starts with, bar the devices: the hooks, the
 // game's random numbers and the device's run. velo-packs starts each game

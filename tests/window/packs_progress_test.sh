@@ -4,7 +4,7 @@
 # the chooser shows the progress, the level choice offers the level
 # reached, and the game starts there; B on the level choice and on the
 # title goes back to the chooser; the ending goes back to it with the same
-# pack selected. Its pictures are kept in $VELO_TEST_SHOTS (default
+# pack selected; the records kept are watched from the level choice. Its pictures are kept in $VELO_TEST_SHOTS (default
 # ./packs-progress-shots) to be looked at.
 #   tests/window/packs_progress_test.sh VELO_PACKS
 # Exits 77 (skipped) when the X tools are missing, except under CI.
@@ -185,6 +185,51 @@ check "the best score is kept and grows" [ "$(sed -n 's/^best //p' "$record")" -
 check "the chooser shows the new progress" differ "$work/back.ppm" "$work/chooser.ppm"
 score_box "$work/back.ppm" "$work/score-back.ppm"
 check "the panel's score box holds the new best" differ "$work/score-back.ppm" "$work/score-now.ppm"
+
+# The records watched from the level choice: R plays the chosen level's
+# fastest clear, L the best game, each in the window until it ends or B
+# leaves it, and the level choice is back as it was; a level with no clear
+# kept says so in a line. Watching keeps nothing.
+cp -r "$state" "$work/state-before"
+press_to_new_picture Return "$work/choice-w.ppm" || fail "no level choice for watching"
+keep "$work/choice-w.ppm" level-choice-after-the-ending
+press_to_new_picture End "$work/no-clear.ppm" || fail "R on a level with no clear kept showed no line"
+keep "$work/no-clear.ppm" level-choice-no-clear-kept
+press_to_new_picture Up "$work/choice-w2.ppm" || fail "UP did not move the level choice"
+# Shoots the window until it shows BACK again after showing something
+# else; the pictures between are the watched record's.
+watched=0
+watch_ends_on() {   # back.ppm
+    shoot_window "$win" "$work/watched-$watched.ppm" || return 1
+    if cmp -s "$work/watched-$watched.ppm" "$1"; then
+        [ "$watched" -gt 0 ]
+        return
+    fi
+    watched=$((watched + 1))
+    return 1
+}
+watch_started() {
+    shoot_window "$win" "$work/watching.ppm" && differ "$work/watching.ppm" "$work/choice-w2.ppm"
+}
+hold End 0.2
+wait_for "$win" "the level 2 clear watched to its end and the level choice back" \
+    watch_ends_on "$work/choice-w2.ppm" || fail "the record of level 2's clear did not play back to its end"
+echo "ok: level 2's fastest clear watched to its end ($watched pictures), then the level choice as it was"
+keep "$work/watched-$((watched / 2)).ppm" watching-a-clear
+keep "$work/watched-$((watched - 1)).ppm" watching-a-clear-last
+check "the watched clear showed the game, not one still picture" \
+    differ "$work/watched-1.ppm" "$work/watched-$((watched - 1)).ppm"
+hold Home 0.2
+wait_until "$WAIT_MS" watch_started || fail "L played no best game"
+best_game_moves() { shoot_window "$win" "$work/best.ppm" && differ "$work/best.ppm" "$work/watching.ppm"; }
+wait_until "$WAIT_MS" best_game_moves || fail "the best game did not move"
+keep "$work/best.ppm" watching-the-best-game
+hold x 0.2
+wait_for "$win" "the level choice after B" window_shows "$win" "$work/choice-w2.ppm" ||
+    fail "B did not leave the watched best game for the level choice"
+echo "ok: B leaves a watched record for the level choice as it was"
+check "watching kept nothing" diff -r "$work/state-before" "$state"
+wait_until "$WAIT_MS" press_until_list x "$work/list.ppm" || fail "B on the level choice did not go back"
 hold x 0.2
 ends $pid
 check "B leaves the chooser with status 0" [ "$status" -eq 0 ]
