@@ -131,5 +131,35 @@ window.VeloEngine = (() => {
   // The last play's buttons as an input script, to the clear of a test play.
   const script = () => engine().UTF8ToString(engine()._velo_page_script());
 
-  return { readPack, writePack, limits, checkProof, play, stop, script };
+  // Calls an export that answers a string, each argument a string (copied
+  // in, NUL-ended) or a number. Called directly, as readPack is.
+  function call(name, ...args) {
+    const Module = engine();
+    const held = [];
+    try {
+      const values = args.map((a) => {
+        if (typeof a !== 'string') return a;
+        const at = inEngine(encode(a + '\0'));
+        held.push(at);
+        return at;
+      });
+      return Module.UTF8ToString(Module[name](...values));
+    } finally {
+      held.forEach((at) => Module._free(at));
+    }
+  }
+
+  // A kept pack's progress, kept by the programs' reader and writer
+  // (page_progress.cpp): texts in, texts out.
+  const sha256 = (text) => call('_velo_page_sha256', text, encode(text).length);
+  const noteProgress = (kept, digest, path, levels, seen, index, score) =>
+    JSON.parse(call('_velo_page_note_progress', kept, digest, path, levels, seen, index, score));
+  const mergeProgress = (stored, ours, name) => JSON.parse(call('_velo_page_merge_progress', stored, ours, name));
+  // records: every progress text kept; what the lists say of the pack.
+  const progressLine = (records, packText, path) => {
+    const joined = records.join('\0');
+    return call('_velo_page_progress_line', joined, encode(joined).length, packText, encode(packText).length, path);
+  };
+
+  return { readPack, writePack, limits, checkProof, play, stop, script, sha256, noteProgress, mergeProgress, progressLine };
 })();

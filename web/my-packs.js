@@ -5,6 +5,15 @@
 window.VeloMyPacks = (() => {
   const $ = (id) => document.getElementById(id);
   let editor = null;
+  // Every progress text kept, read at each showing (pack-store.js).
+  let progress = [];
+
+  // What the lists say of a pack's play on the game's page, as velo-packs
+  // says it; nothing before the game's code has loaded.
+  function progressOf(record) {
+    if (!record.text || !window.Module || !window.Module.HEAPU8) return '';
+    return `, ${VeloEngine.progressLine(progress, record.text, VeloPackStore.progressPath(record))}`;
+  }
 
   const when = (ms) => new Date(ms).toLocaleString();
   const fileName = (title) => (title.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, '') || 'levels') + '.pack';
@@ -84,7 +93,7 @@ window.VeloMyPacks = (() => {
     about.className = 'about';
     about.textContent = `${record.levels} level${record.levels === 1 ? '' : 's'}, ` +
       `${record.text ? 'ready to play' : 'has a fault'}, changed ${when(record.changed)}` +
-      (record.from === 'made' ? '' : `, from a ${record.from}`);
+      (record.from === 'made' ? '' : `, from a ${record.from}`) + progressOf(record);
     item.append(title, about);
     if (record.deleted) {
       item.append(button('Restore', () => write({ ...record, deleted: null }, { text: `'${record.title}' is back` })));
@@ -116,6 +125,7 @@ window.VeloMyPacks = (() => {
       note(`the packs kept in this browser cannot be read: ${error.message}`);
       return;
     }
+    progress = await VeloPackStore.allProgress().catch(() => []);
     const kept = all.filter((r) => !r.deleted), deleted = all.filter((r) => r.deleted);
     $('my-packs-list').replaceChildren(...kept.map(row));
     if (!kept.length) $('my-packs-list').textContent = 'No packs kept yet: a pack is kept here from its first change.';

@@ -6,10 +6,12 @@
 // A record: { id, draft (the editor's own form of the pack, proofs and all),
 // text (the pack as the programs read it, or null while it has a fault),
 // title, levels, changed, deleted (when, or null), from: made|file|link }.
-// Progress and records of play would go in stores of their own beside it.
+// Beside it, each pack's progress as velo-packs keeps it: { digest (the
+// SHA-256 of the pack's text, or DIGEST.bad-WHEN for a record that could
+// not be read, kept aside), text (the progress file's) }.
 'use strict';
 window.VeloPackStore = (() => {
-  const DB_NAME = 'velo', DB_VERSION = 1, PACKS = 'packs';
+  const DB_NAME = 'velo', DB_VERSION = 2, PACKS = 'packs', PROGRESS = 'progress';
   // Deleted packs can be brought back for this long.
   const DELETED_KEPT_MS = 30 * 24 * 3600 * 1000;
   const WRITE_AFTER_MS = 300, WRITE_WITHIN_MS = 1000;
@@ -22,20 +24,28 @@ window.VeloPackStore = (() => {
   function db() {
     if (!opened) opened = new Promise((resolve, reject) => {
       const request = indexedDB.open(DB_NAME, DB_VERSION);
-      request.onupgradeneeded = () => request.result.createObjectStore(PACKS, { keyPath: 'id' });
-      request.onsuccess = () => resolve(request.result);
+      request.onupgradeneeded = () => {
+        const database = request.result;
+        if (!database.objectStoreNames.contains(PACKS)) database.createObjectStore(PACKS, { keyPath: 'id' });
+        if (!database.objectStoreNames.contains(PROGRESS)) database.createObjectStore(PROGRESS, { keyPath: 'digest' });
+      };
+      request.onsuccess = () => {
+        // A newer page's upgrade waits for this one's connection to close.
+        request.result.onversionchange = () => { request.result.close(); opened = null; };
+        resolve(request.result);
+      };
       request.onerror = () => reject(request.error);
     });
     return opened;
   }
 
   // Runs `work` on the packs store; answers once the transaction is done.
-  async function transact(mode, work) {
+  async function transact(mode, work, storeName = PACKS) {
     const database = await db();
     return new Promise((resolve, reject) => {
-      const tx = database.transaction(PACKS, mode);
+      const tx = database.transaction(storeName, mode);
       let result;
-      const request = work(tx.objectStore(PACKS));
+      const request = work(tx.objectStore(storeName));
       if (request) request.onsuccess = () => { result = request.result; };
       tx.oncomplete = () => resolve(result);
       tx.onabort = tx.onerror = () => reject(tx.error || new Error('the write was stopped'));
@@ -159,8 +169,46 @@ window.VeloPackStore = (() => {
 
   const newId = () => (crypto.randomUUID ? crypto.randomUUID() : `${Date.now()}-${Math.random().toString(36).slice(2)}`);
 
+  // Every progress text kept, but those kept aside.
+  const allProgress = async () => ((await transact('readonly', (store) => store.getAll(), PROGRESS)) || [])
+    .filter((r) => !r.digest.includes('.')).map((r) => r.text);
+
+  // Keeps a play's progress: merge(stored text or '') answers {text,
+  // error}, the two as one, all in one transaction, so a write that fails
+  // leaves the record before it, and two pages playing at once lose
+  // neither's progress. A stored record that cannot be read is kept aside.
+  // Answers the line of a record kept aside, or null.
+  async function keepProgress(digest, merge) {
+    let aside = null;
+    try {
+      await transact('readwrite', (store) => {
+        const request = store.get(digest);
+        request.onsuccess = () => {
+          const stored = request.result ? String(request.result.text) : '';
+          const merged = merge(stored);
+          if (merged.error) {
+            aside = merged.error;
+            store.put({ digest: `${digest}.bad-${Date.now()}`, text: stored });
+          }
+          if (merged.text) store.put({ digest, text: merged.text });
+        };
+        return null;
+      }, PROGRESS);
+      tell(null);
+      askPersistence();
+      return aside;
+    } catch (error) {
+      tell(failure(error).replace('not kept', 'progress not kept'));
+      throw error;
+    }
+  }
+
+  // Where a kept pack is played from, for its progress: a record of this
+  // path under another digest is of the pack before it changed.
+  const progressPath = (record) => `my packs/${record.id}`;
+
   return {
-    list, get, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
+    list, get, allProgress, keepProgress, progressPath, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
     onWrite: (listener) => listeners.push(listener),
     failing: () => lastFailure,
   };

@@ -41,6 +41,9 @@ struct PagePlay {
     // The run's trace as velo-replay writes it, kept when the page asks.
     bool keep_trace = false;
     std::string trace;
+    // What the page was last told of the level and score, for its progress.
+    int level_seen = -1;
+    int score_seen = -1;
 };
 
 PagePlay play;
@@ -51,6 +54,13 @@ std::string answer;
 EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame), {
     if (Module.onPlayEvent)
         Module.onPlayEvent(UTF8ToString(what), name ? UTF8ToString(name) : "", frame);
+});
+
+// A game's level and score as they change, for the progress the page
+// keeps (page_progress.cpp); test plays keep none.
+EM_JS(void, tell_page_progress, (int level_seen, int level_index, int score), {
+    if (Module.onPlayProgress)
+        Module.onPlayProgress(level_seen, level_index, score);
 });
 
 void page_poll(uint8_t buttons[BTN_COUNT])
@@ -91,6 +101,12 @@ void page_frame_flipped(const GameState& s)
     ++play.frames;
     if (play.keep_trace)
         append_frame_record(play.trace, play.frames, s);
+    if (!play.test_play && (s.level_index != play.level_seen || s.score != play.score_seen)) {
+        tell_page_progress(play.level_seen < 0 ? s.level_index : play.level_seen, s.level_index,
+                           s.score);
+        play.level_seen = s.level_index;
+        play.score_seen = s.score;
+    }
     DEVICE_HOOKS.frame_flipped(s);
 }
 
@@ -107,6 +123,13 @@ void page_trace(const TraceEvent& event)
     if (play.test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR") {
         finish_recording(play.recording);
         play.stop_asked = true;
+    }
+    // The clear steps the level on at once, but a pack's last level has no
+    // frame after it (the ending comes): its clear is told here.
+    if (!play.test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR" &&
+        play.level_seen >= 0) {
+        tell_page_progress(play.level_seen, play.level_seen + 1, play.score_seen);
+        play.level_seen += 1;
     }
     tell_page(event.ev, name, play.frames);
 }

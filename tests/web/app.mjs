@@ -4,7 +4,8 @@
 // it); updates, from builds whose .wasm and script differ, that a page runs
 // wholly or not at all; the game and the editor with the server gone;
 // drafts that survive a crashed tab, a reload and the browser closed; a
-// full storage quota; "My packs" across a restart, delete and undo too.
+// full storage quota; "My packs" across a restart, delete and undo too; a
+// kept pack's progress, played on the game's page and shown after a reload.
 //
 //   node tests/web/app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES OUT_FOLDER
 import { spawnSync } from 'node:child_process';
@@ -439,6 +440,52 @@ try {
   check(await gameBegins(game), 'a kept pack chosen, the game reaches its title and a game of the pack begins');
   const events = await game.evaluate(() => window.veloTestHooks.events.map((e) => e.what));
   check(events.includes('setup'), `the pack is played through the page's play of a pack (${[...new Set(events)].join(', ')})`);
+  // Played to its clear (RIGHT held) and past the ending, its progress is
+  // kept beside it and shown in the choice once the page is loaded again.
+  await game.keyboard.down('ArrowRight');
+  await waitFor(game, 'the ending', () => window.veloTestHooks.events.some((e) => e.name === 'PIC_ENDING'), 60000);
+  await game.keyboard.up('ArrowRight');
+  await game.keyboard.press('Enter');
+  await waitFor(game, 'the progress kept', async () => (await window.VeloPackStore.allProgress()).some((t) => t.includes('cleared 1\n')), 10000);
+  const kept = (await game.evaluate(() => window.VeloPackStore.allProgress())).find((t) => t.includes('cleared 1\n'));
+  await game.reload();
+  await gameReady(game);
+  await waitFor(game, 'the progress shown', () => document.getElementById('pack-select').textContent.includes('1 cleared'), 10000);
+  const shownProgress = (await game.$$eval('#pack-select option', (options) => options.map((o) => o.textContent))).find((c) => c.startsWith('Crash test'));
+  check(/^velo progress 1\npack [0-9a-f]{64}\npath my packs\/.*\nlevels 1\nreached 1\ncleared 1\nbest [1-9]\d*\n$/.test(kept) &&
+    /^Crash test \(1 level\): 1 of 1 reached, 1 cleared, best [1-9][\d,]*$/.test(shownProgress),
+  `a kept pack played to its clear keeps its progress as velo-packs does, shown after a reload: "${shownProgress}"`);
+  await game.screenshot({ path: path.join(outFolder, 'game-pack-progress.png') });
+  // Through the page's calls: a pack changed since (another digest) starts
+  // its own progress, and a kept record that cannot be read is named and
+  // put aside, the play's progress kept.
+  const sides = await game.evaluate(async (keptText) => {
+    const E = window.VeloEngine;
+    const record = (await window.VeloPackStore.list()).find((r) => r.title === 'Crash test');
+    const where = window.VeloPackStore.progressPath(record);
+    const changed = record.text.replace('Crash test', 'Crash test, changed');
+    const fresh = E.noteProgress('', E.sha256(changed), where, 1, 0, 0, 50);
+    const merged = E.mergeProgress(keptText.replace('levels 1', 'levels 01'), fresh.text, 'kept');
+    return {
+      changedLine: E.progressLine([keptText], changed, where),
+      freshLine: E.progressLine([keptText, fresh.text], changed, where),
+      error: merged.error, text: merged.text === fresh.text,
+    };
+  }, kept);
+  check(sides.changedLine === 'Changed since last played' && sides.freshLine === '1 of 1 reached, 0 cleared, best 50' &&
+    sides.error === 'kept:4: levels must be 1 to 100' && sides.text,
+  `a changed pack: "${sides.changedLine}", then "${sides.freshLine}"; a bad kept record: "${sides.error}", the play's kept`);
+  const packsPage = await newPage([installPad]);
+  await packsPage.goto(`${origin()}editor.html`);
+  await editorReady(packsPage);
+  await packsPage.click('#my-packs-open');
+  await waitFor(packsPage, 'the progress in My packs', () => document.getElementById('my-packs-list').textContent.includes('1 of 1 reached, 1 cleared'), 10000);
+  const listed = await packsPage.$$eval('#my-packs-list li', (items) => items.map((li) => li.querySelector('.about').textContent));
+  check(listed.filter((t) => t.endsWith('1 of 1 reached, 1 cleared, ' + shownProgress.split(', ').pop())).length === 1 &&
+    listed.filter((t) => t.endsWith('Not played yet')).length === listed.length - 1,
+  `My packs says it too, and of the others that they were not played: ${listed.join(' | ')}`);
+  await packsPage.screenshot({ path: path.join(outFolder, 'my-packs-progress.png') });
+  await packsPage.close();
   // Installed and started as an app, through the protocol's PWA domain;
   // its page counts frames as the others do.
   await context.addInitScript(countFrames);
