@@ -1,9 +1,3 @@
-// A 32-bit userland on a 64-bit kernel (32-bit ARM handhelds among them)
-// meets inode numbers and folder offsets too large for the old 32-bit
-// calls: readdir then fails with EOVERFLOW, and a folder of packs would look
-// empty.
-#define _FILE_OFFSET_BITS 64
-
 #include "files/pack_shelf.h"
 
 #include "files/pack_file.h"

@@ -1,12 +1,11 @@
-// Sizes of large files, and plain 32-bit builds on 64-bit file systems: see
-// pack_shelf.cpp.
-#define _FILE_OFFSET_BITS 64
-
 #include "files/progress_file.h"
+
+#include "files/bounded_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -80,42 +79,21 @@ enum class Found {
 // read or is over the limit BAD with the reason.
 Found read_bounded(const std::string& path, std::string& text, std::string& why)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return Found::NONE;
-        why = path + ": cannot read the progress record: " + error_text(errno);
-        return Found::BAD;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    BoundedFile file = read_bounded_file(path, PROGRESS_BYTES_MAX);
+    switch (file.result) {
+    case BoundedRead::READ: text = std::move(file.text); return Found::READ;
+    case BoundedRead::MISSING: return Found::NONE;
+    case BoundedRead::NOT_PLAIN:
         why = path + ": cannot read the progress record: not a plain file";
         return Found::BAD;
-    }
-    if (info.st_size > off_t(PROGRESS_BYTES_MAX)) {
-        close(fd);
-        why = path + ": " + std::to_string(info.st_size) + " bytes, over the record limit of " +
+    case BoundedRead::OVER_LIMIT:
+        why = path + ": " + std::to_string(file.size) + " bytes, over the record limit of " +
               std::to_string(PROGRESS_BYTES_MAX);
         return Found::BAD;
+    case BoundedRead::FAILED: break;
     }
-    text.assign(PROGRESS_BYTES_MAX + 1, '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = read(fd, &text[got], text.size() - got);
-        if (n > 0) {
-            got += size_t(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            why = path + ": cannot read the progress record: " + error_text(errno);
-            close(fd);
-            return Found::BAD;
-        }
-    }
-    close(fd);
-    text.resize(got);
-    return Found::READ;
+    why = path + ": cannot read the progress record: " + error_text(file.error);
+    return Found::BAD;
 }
 
 // rename() that never replaces what is at `to`.

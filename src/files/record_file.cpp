@@ -1,12 +1,12 @@
-#define _FILE_OFFSET_BITS 64
-
 #include "files/record_file.h"
 
+#include "files/bounded_file.h"
 #include "files/progress_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,42 +21,21 @@ enum class Found {
 
 Found read_bounded(const std::string& path, std::string& text, std::string& why)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return Found::NONE;
-        why = path + ": cannot read the record: " + std::strerror(errno);
-        return Found::BAD;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    BoundedFile file = read_bounded_file(path, RECORD_BYTES_MAX);
+    switch (file.result) {
+    case BoundedRead::READ: text = std::move(file.text); return Found::READ;
+    case BoundedRead::MISSING: return Found::NONE;
+    case BoundedRead::NOT_PLAIN:
         why = path + ": cannot read the record: not a plain file";
         return Found::BAD;
-    }
-    if (info.st_size > off_t(RECORD_BYTES_MAX)) {
-        close(fd);
-        why = path + ": " + std::to_string(info.st_size) + " bytes, over the record limit of " +
+    case BoundedRead::OVER_LIMIT:
+        why = path + ": " + std::to_string(file.size) + " bytes, over the record limit of " +
               std::to_string(RECORD_BYTES_MAX);
         return Found::BAD;
+    case BoundedRead::FAILED: break;
     }
-    text.assign(RECORD_BYTES_MAX + 1, '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = read(fd, &text[got], text.size() - got);
-        if (n > 0) {
-            got += size_t(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            why = path + ": cannot read the record: " + std::strerror(errno);
-            close(fd);
-            return Found::BAD;
-        }
-    }
-    close(fd);
-    text.resize(got);
-    return Found::READ;
+    why = path + ": cannot read the record: " + std::strerror(file.error);
+    return Found::BAD;
 }
 
 } // namespace
