@@ -1,5 +1,6 @@
 #include "game/level_choice.h"
 
+#include "game/list_cursor.h"
 #include "game/packs_screen.h"
 #include "game/screen_text.h"
 #include "platform/button_poll.h"
@@ -40,9 +41,6 @@ static_assert(LEVEL_CHOICE_SIDE_X + LEVEL_CHOICE_SIDE_CHARS * GLYPH_W <= LEVEL_C
 static_assert(LEVEL_CHOICE_MAP_Y + LEVEL_CHOICE_SIDE_LINES * LEVEL_CHOICE_LINE_H <= LEVEL_CHOICE_HELP_Y,
               "the side column ends above the help");
 static_assert(LEVEL_CHOICE_MAP_Y + SMALL_MAP_PX <= LEVEL_CHOICE_HELP_Y, "the map ends above the help");
-// As the chooser's: polls before a held UP or DOWN repeats, then between.
-constexpr int LEVEL_CHOICE_REPEAT_AFTER = 40, LEVEL_CHOICE_REPEAT_EVERY = 8;
-constexpr int LEVEL_CHOICE_REFLIP_EVERY = 25;
 
 void draw_gold_mark(int x, int y)
 {
@@ -94,11 +92,6 @@ void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first,
     draw_text(LEVEL_CHOICE_X + 15 * GLYPH_W + CELL_PX_SHEET + 4, LEVEL_CHOICE_HELP_Y, "cleared");
 }
 
-bool newly(const Buttons& now, const Buttons& before, int button)
-{
-    return is_pressed(now, button) && !is_pressed(before, button);
-}
-
 } // namespace
 
 LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, int chosen,
@@ -109,17 +102,17 @@ LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, i
     shown.reached = count;
     shown.cleared.resize(pack.levels.size(), false);
     std::string shown_note = note;
-    chosen = chosen < 0 || chosen >= count ? count - 1 : chosen;
-    int first = 0;
-    int held_for = 0, since_flip = 0;
+    ListCursor cursor;
+    cursor.chosen = chosen < 0 || chosen >= count ? count - 1 : chosen;
+    int since_flip = 0;
     bool redraw = true;
     Buttons before = poll_buttons();
     while (!stop_requested()) {
         if (redraw) {
-            first = std::clamp(first, std::max(0, chosen - LEVEL_CHOICE_ROWS + 1), chosen);
-            draw_choice(pack, shown, chosen, first, shown_note);
+            keep_in_view(cursor, LEVEL_CHOICE_ROWS);
+            draw_choice(pack, shown, cursor.chosen, cursor.first, shown_note);
         }
-        if (redraw || ++since_flip == LEVEL_CHOICE_REFLIP_EVERY) {
+        if (redraw || ++since_flip == LIST_REFLIP_EVERY) {
             flip_screen();
             since_flip = 0;
         }
@@ -130,25 +123,15 @@ LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, i
         if (newly(now, before, BTN_B) || newly(now, before, BTN_SELECT))
             return {};
         if (newly(now, before, BTN_R))
-            return {LevelChoiceEnd::WATCH_CLEAR, chosen};
+            return {LevelChoiceEnd::WATCH_CLEAR, cursor.chosen};
         if (newly(now, before, BTN_L))
-            return {LevelChoiceEnd::WATCH_BEST, chosen};
+            return {LevelChoiceEnd::WATCH_BEST, cursor.chosen};
         if (newly(now, before, BTN_START) || newly(now, before, BTN_A)) {
-            // The title waits for START: the press that chose must not start the game too.
-            Buttons held = now;
-            while ((is_pressed(held, BTN_START) || is_pressed(held, BTN_A)) && !stop_requested())
-                held = poll_buttons();
-            if (stop_requested())
+            if (!wait_until_choice_released(now))
                 return {};
-            return {LevelChoiceEnd::PLAY, chosen};
+            return {LevelChoiceEnd::PLAY, cursor.chosen};
         }
-        const int step = is_pressed(now, BTN_DOWN) ? 1 : is_pressed(now, BTN_UP) ? -1 : 0;
-        held_for = step == 0 ? 0 : held_for + 1;
-        const bool moves = held_for == 1 ||
-                           (held_for > LEVEL_CHOICE_REPEAT_AFTER &&
-                            (held_for - LEVEL_CHOICE_REPEAT_AFTER) % LEVEL_CHOICE_REPEAT_EVERY == 0);
-        if (moves && chosen + step >= 0 && chosen + step < count) {
-            chosen += step;
+        if (step_list_cursor(cursor, now, count)) {
             shown_note.clear();
             redraw = true;
         }

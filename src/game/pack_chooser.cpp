@@ -1,5 +1,6 @@
 #include "game/pack_chooser.h"
 
+#include "game/list_cursor.h"
 #include "game/screen_text.h"
 #include "game/packs_screen.h"
 #include "platform/button_poll.h"
@@ -40,11 +41,6 @@ static_assert(CHOOSER_NAME_X + CHOOSER_NAME_CHARS * GLYPH_W < CHOOSER_COUNT_X,
 static_assert(CHOOSER_X + CHOOSER_LINE_CHARS * GLYPH_W <= CHOOSER_FIELD_W, "full lines fit");
 static_assert(CHOOSER_SIDE_LINES * CHOOSER_LINE_H <= CHOOSER_FILE_Y - CHOOSER_MAP_Y,
               "the side column ends above the file's name");
-// Polls (10 ms apart) before a held UP or DOWN repeats, then between repeats.
-constexpr int CHOOSER_REPEAT_AFTER = 40, CHOOSER_REPEAT_EVERY = 8;
-// With nothing new to draw, the screen is flipped again this often anyway,
-// so a window uncovered shows the list.
-constexpr int CHOOSER_REFLIP_EVERY = 25;
 
 void draw_line(int x, int y, const std::string& text, size_t max_chars)
 {
@@ -150,11 +146,6 @@ void draw_shelf(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
     draw_text(CHOOSER_X, CHOOSER_HELP_Y + CHOOSER_LINE_H, "B/SELECT leave");
 }
 
-bool newly(const Buttons& now, const Buttons& before, int button)
-{
-    return is_pressed(now, button) && !is_pressed(before, button);
-}
-
 } // namespace
 
 int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
@@ -162,17 +153,17 @@ int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
 {
     open_joystick();
     const int count = int(shelf.size());
-    chosen = count == 0 ? 0 : std::clamp(chosen, 0, count - 1);
-    int first = 0;
-    int held_for = 0, since_flip = 0;
+    ListCursor cursor;
+    cursor.chosen = count == 0 ? 0 : std::clamp(chosen, 0, count - 1);
+    int since_flip = 0;
     bool redraw = true;
     Buttons before = poll_buttons();
     while (!stop_requested()) {
         if (redraw) {
-            first = std::clamp(first, std::max(0, chosen - CHOOSER_LIST_ROWS + 1), chosen);
-            draw_shelf(shelf, folders, records, chosen, first);
+            keep_in_view(cursor, CHOOSER_LIST_ROWS);
+            draw_shelf(shelf, folders, records, cursor.chosen, cursor.first);
         }
-        if (redraw || ++since_flip == CHOOSER_REFLIP_EVERY) {
+        if (redraw || ++since_flip == LIST_REFLIP_EVERY) {
             flip_screen();
             since_flip = 0;
         }
@@ -182,23 +173,10 @@ int choose_pack(const std::vector<ShelfEntry>& shelf, const std::vector<std::str
             break;
         if (newly(now, before, BTN_B) || newly(now, before, BTN_SELECT))
             return -1;
-        if (count > 0 && shelf[size_t(chosen)].fault.empty() &&
-            (newly(now, before, BTN_START) || newly(now, before, BTN_A))) {
-            // The title waits for START: the press that chose must not start the game too.
-            Buttons held = now;
-            while ((is_pressed(held, BTN_START) || is_pressed(held, BTN_A)) && !stop_requested())
-                held = poll_buttons();
-            return stop_requested() ? -1 : chosen;
-        }
-        const int step = is_pressed(now, BTN_DOWN) ? 1 : is_pressed(now, BTN_UP) ? -1 : 0;
-        held_for = step == 0 ? 0 : held_for + 1;
-        const bool moves = held_for == 1 ||
-                           (held_for > CHOOSER_REPEAT_AFTER &&
-                            (held_for - CHOOSER_REPEAT_AFTER) % CHOOSER_REPEAT_EVERY == 0);
-        if (count > 0 && moves && chosen + step >= 0 && chosen + step < count) {
-            chosen += step;
-            redraw = true;
-        }
+        if (count > 0 && shelf[size_t(cursor.chosen)].fault.empty() &&
+            (newly(now, before, BTN_START) || newly(now, before, BTN_A)))
+            return wait_until_choice_released(now) ? cursor.chosen : -1;
+        redraw = step_list_cursor(cursor, now, count);
         before = now;
     }
     return -1;
