@@ -4,6 +4,7 @@
 // level's proof: --verify takes it, in the frames it claims. And a record
 // stays a script velo-replay --pack PACK --start-level N plays.
 #include "child_process.h"
+#include "tiny_pack.h"
 #include "replay_support.h"
 
 #include "state/pack.h"
@@ -20,24 +21,9 @@
 
 namespace {
 
-// The player beside the one gold on a stone ledge, the guards sealed away
-// below; a second level, the same, to start at.
-PackLevel tiny_level(const std::string& name)
-{
-    PackLevel level;
-    level.name = name;
-    for (std::string& row : level.rows)
-        row = std::string(MAP_COLS, '.');
-    level.rows[0] = "75" + std::string(MAP_COLS - 2, '.');
-    level.rows[1] = std::string(MAP_COLS, '6');
-    level.rows[27] = std::string(MAP_COLS, '6');
-    level.rows[28] = "8.8.8" + std::string(MAP_COLS - 5, '.');
-    level.rows[29] = std::string(MAP_COLS, '6');
-    return level;
-}
-
-const std::string CLEARING = "START\n30 RIGHT\n";
-const std::string EDITED = "START\n30 LEFT\n";
+using fixture::tiny_level;
+const std::string& CLEARING = fixture::TINY_LEVEL_CLEARING;
+const std::string& EDITED = fixture::TINY_LEVEL_EDITED;
 
 struct Tool {
     int status;

@@ -2,6 +2,7 @@
 // the level's clear before the script is used up; one input changed breaks
 // it; a bad proof or pack plays nothing and says where.
 #include "child_process.h"
+#include "tiny_pack.h"
 
 #include "files/pack_file.h"
 #include "state/pack.h"
@@ -17,25 +18,9 @@
 
 namespace {
 
-// The player starts beside the one gold on a stone ledge; the guards walk
-// a sealed corridor at the bottom and can never reach him.
-PackLevel tiny_level(const std::string& name)
-{
-    PackLevel level;
-    level.name = name;
-    for (std::string& row : level.rows)
-        row = std::string(MAP_COLS, '.');
-    level.rows[0] = "75" + std::string(MAP_COLS - 2, '.');
-    level.rows[1] = std::string(MAP_COLS, '6');
-    level.rows[27] = std::string(MAP_COLS, '6');
-    level.rows[28] = "8.8.8" + std::string(MAP_COLS - 5, '.');
-    level.rows[29] = std::string(MAP_COLS, '6');
-    return level;
-}
-
-const std::string CLEARING = "START\n30 RIGHT\n";
-// The same run with its one walking line turned the other way.
-const std::string EDITED = "START\n30 LEFT\n";
+using fixture::tiny_level;
+const std::string& CLEARING = fixture::TINY_LEVEL_CLEARING;
+const std::string& EDITED = fixture::TINY_LEVEL_EDITED;
 
 std::vector<std::string> proof_lines(const std::string& script)
 {
