@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../../web/serve.mjs';
-import { CHROMIUM_FLAGS } from './page-support.mjs';
+import { checks, CHROMIUM_FLAGS } from './page-support.mjs';
 
 const [webFolder, webTools, outFolder] = process.argv.slice(2);
 if (!outFolder) {
@@ -27,12 +27,7 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velo-app-'));
 const profile = path.join(scratch, 'profile');
 const CELL_PX = 16;
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passed++; else failed++;
-  return ok;
-}
+const { check, finish } = checks('app');
 
 // Polls the page until `predicate` holds, through the page's own reloads.
 async function waitFor(page, what, predicate, ms, arg) {
@@ -512,5 +507,4 @@ try {
   if (server) await stopServer();
   fs.rmSync(scratch, { recursive: true, force: true });
 }
-console.log(`app: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

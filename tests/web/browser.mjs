@@ -8,7 +8,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { buttonNames, openPage, waitFor as waitInPage } from './page-support.mjs';
+import { buttonNames, checks, openPage, waitFor as waitInPage } from './page-support.mjs';
 import { NODE_FLAGS } from './web-support.mjs';
 
 const [webFolder, nativeReplay, webReplay, outFolder] = process.argv.slice(2);
@@ -22,12 +22,7 @@ fs.mkdirSync(outFolder, { recursive: true });
 // not to half its pace, and nothing may run it fast.
 const RATE_LOW = 10, RATE_HIGH = 30;
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passed++; else failed++;
-  return ok;
-}
+const { check, finish } = checks('browser');
 
 // Runs in the page before its own scripts: watches flips and polls and
 // copies the canvas at the poll after a shot is asked for.
@@ -238,5 +233,4 @@ try {
 } finally {
   await close();
 }
-console.log(`browser: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

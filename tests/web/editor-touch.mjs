@@ -11,7 +11,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { openPage, waitFor } from './page-support.mjs';
+import { checks, openPage, waitFor } from './page-support.mjs';
 
 const [webFolder, nativeReplay, outFolder] = process.argv.slice(2);
 if (!outFolder) {
@@ -21,12 +21,7 @@ if (!outFolder) {
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 fs.mkdirSync(outFolder, { recursive: true });
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passed++; else failed++;
-  return ok;
-}
+const { check, finish } = checks('editor by touch');
 
 // The game's events as the page hears them.
 function installHooks() {
@@ -337,5 +332,4 @@ try {
 } finally {
   await close();
 }
-console.log(`editor by touch: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { openPage, waitFor } from './page-support.mjs';
+import { checks, openPage, waitFor } from './page-support.mjs';
 import { NODE_FLAGS } from './web-support.mjs';
 
 const [webFolder, nativeReplay, webReplay, outFolder] = process.argv.slice(2);
@@ -25,12 +25,10 @@ const CELL_PX = 16;
 const PAD_SCRIPT = Array(300).fill('RIGHT');
 
 const table = [];
-let passed = 0, failed = 0;
+const counted = checks('editor');
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   table.push(`| ${what.replace(/\|/g, '/')} | ${ok ? 'ok' : 'FAIL'} |`);
-  if (ok) passed++; else failed++;
-  return ok;
+  return counted.check(ok, what);
 }
 
 // Runs in the page before its own scripts: a pad whose buttons follow a
@@ -459,5 +457,4 @@ try {
   await close();
 }
 fs.writeFileSync(path.join(outFolder, 'editor-table.md'), `| check | result |\n|---|---|\n${table.join('\n')}\n`);
-console.log(`editor: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+counted.finish();

@@ -4,7 +4,7 @@
 // after a change must give the game exactly the buttons the pads press.
 //
 //   node tests/web/pads.mjs WEB_FOLDER
-import { BUTTON_NAMES, buttonNames, openPage, waitFor } from './page-support.mjs';
+import { BUTTON_NAMES, buttonNames, checks, openPage, waitFor } from './page-support.mjs';
 
 const [webFolder] = process.argv.slice(2);
 if (!webFolder) {
@@ -17,12 +17,7 @@ if (!webFolder) {
 const POLLS_JUDGED = 3;
 const CASE_DEADLINE_MS = 30000;
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passed++; else failed++;
-  return ok;
-}
+const { check, finish } = checks('pads');
 
 // Runs in the page before its own scripts: the browser's list of pads is
 // the test's, and every poll's buttons are kept.
@@ -133,5 +128,4 @@ try {
 } finally {
   await close();
 }
-console.log(`pads: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

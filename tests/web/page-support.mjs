@@ -54,3 +54,20 @@ export async function waitFor(page, what, predicate, ms, arg) {
   }
   throw new Error(`waited ${ms} ms for ${what}`);
 }
+
+// The checks of one test file: each printed as ok or FAIL and counted; the
+// tally at the end, and the file's exit status.
+export function checks(name) {
+  let passed = 0, failed = 0;
+  return {
+    check(ok, what) {
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+      if (ok) passed++; else failed++;
+      return ok;
+    },
+    finish() {
+      console.log(`${name}: ${passed} passed, ${failed} failed`);
+      process.exit(failed ? 1 : 0);
+    },
+  };
+}

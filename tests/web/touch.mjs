@@ -9,7 +9,7 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { BUTTON_NAMES, buttonNames, openPage, waitFor } from './page-support.mjs';
+import { BUTTON_NAMES, buttonNames, checks, openPage, waitFor } from './page-support.mjs';
 import { NODE_FLAGS } from './web-support.mjs';
 
 const [webFolder, nativeReplay, webReplay, outFolder] = process.argv.slice(2);
@@ -26,12 +26,7 @@ const POLL_DEADLINE_MS = 30000;
 const BITS = Object.fromEntries(Object.entries(BUTTON_NAMES).map(([bit, name]) => [name, 1 << bit]));
 const bitsOf = (names) => names.split(' ').reduce((bits, name) => bits | (BITS[name] || 0), 0);
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (ok) passed++; else failed++;
-  return ok;
-}
+const { check, finish } = checks('touch');
 
 // Runs in the page before its own scripts: every poll's buttons, and the
 // canvas copied at the second poll after a shot is asked for.
@@ -449,5 +444,4 @@ try {
 } finally {
   await close();
 }
-console.log(`touch: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();
