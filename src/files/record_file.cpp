@@ -71,16 +71,11 @@ bool keep_record(const std::string& folder, const RecordClaim& claim, const std:
         return false;
     const std::string path = record_file_path(folder, claim.digest, claim.clear, claim.start_level);
     std::string old_text, why;
-    RecordClaim old;
-    Found found = read_bounded(path, old_text, why);
-    if (found == Found::READ && !read_record(old_text, path, old, why))
-        found = Found::BAD;
-    if (found == Found::READ && (old.digest != claim.digest || old.clear != claim.clear ||
-                                 (claim.clear && old.start_level != claim.start_level))) {
-        why = path + ": the record is not the one its name says";
-        found = Found::BAD;
-    }
-    if (found == Found::BAD) {
+    const Found found = read_bounded(path, old_text, why);
+    const RecordKeep keep = found == Found::BAD
+                                ? RecordKeep::ASIDE_THEN_WRITE
+                                : weigh_record(claim, found == Found::READ, old_text, path, why);
+    if (keep == RecordKeep::ASIDE_THEN_WRITE) {
         const std::string aside = move_file_aside(path);
         note = why + (aside.empty() ? "; it could not be moved aside and is left as it is"
                                     : "; moved aside to " + aside);
@@ -89,7 +84,7 @@ bool keep_record(const std::string& folder, const RecordClaim& claim, const std:
             return true;
         }
     }
-    if (found == Found::READ && !record_beats(claim, old)) {
+    if (keep == RecordKeep::LEAVE) {
         close(lock);
         return true;
     }

@@ -27,7 +27,7 @@ namespace {
 // the hooks it hands the game, around the device's own.
 struct PackWatch {
     const RunHooks* device = nullptr;
-    std::string folder;
+    const PackKeeping* keeping = nullptr;
     PackProgress* progress = nullptr;
     int level_seen = 0;
     bool on_title = false;
@@ -48,17 +48,12 @@ PackWatch watch;
 void say(const std::string& line)
 {
     if (!line.empty())
-        std::fprintf(stderr, "velo-packs: %s\n", line.c_str());
+        watch.keeping->say(line);
 }
 
 void save_watched()
 {
-    if (watch.folder.empty())
-        return;
-    std::string error, note;
-    if (!save_progress(watch.folder, *watch.progress, error, note))
-        say(error);
-    say(note);
+    watch.keeping->save_progress(*watch.progress);
 }
 
 void watch_poll(uint8_t buttons[BTN_COUNT])
@@ -109,17 +104,13 @@ void keep_one(const RecordClaim& claim, const std::string& script)
             std::to_string(RECORD_BYTES_MAX) + " bytes and is not kept");
         return;
     }
-    bool kept = false;
-    std::string error, note;
-    if (!keep_record(watch.folder, claim, text, kept, error, note))
-        say(error);
-    say(note);
+    watch.keeping->keep_record(claim, text);
 }
 
 // The game just ended (or was stopped): its records, where they beat those kept.
 void keep_records(const std::string& digest, int start)
 {
-    if (!watch.recording || watch.folder.empty())
+    if (!watch.recording)
         return;
     watch.recording = false;
     RecordClaim claim;
@@ -163,14 +154,9 @@ void watch_frame(const GameState& s)
         save_watched();
 }
 
-enum class GameEnd {
-    CHOOSER,
-    STOPPED
-};
-
 // Title and game until a game ends (back to the chooser) or the run stops.
 // L or R in play goes back to the title, as in the game.
-GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progress, int start)
+void play_pack_game(GameState& state, const Pack& pack, PackProgress& progress, int start)
 {
     for (;;) {
         // Each game as a fresh program's, so that its recording plays back
@@ -197,11 +183,11 @@ GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progres
         if (watch.leave_title) {
             watch.leave_title = false;
             watch.recording = false;
-            return GameEnd::CHOOSER;
+            return;
         }
         if (stop_requested()) {
             watch.recording = false;
-            return GameEnd::STOPPED;
+            return;
         }
         start_game_at_level(state, start);
         watch.progress = &progress;
@@ -210,9 +196,9 @@ GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progres
         save_watched();
         keep_records(progress.digest, start);
         if (stop_requested())
-            return GameEnd::STOPPED;
+            return;
         if (state.lives < 0 || state.level_index >= levels_in_play(state))
-            return GameEnd::CHOOSER;
+            return;
     }
 }
 
@@ -221,28 +207,33 @@ GameEnd play_pack_game(GameState& state, const Pack& pack, PackProgress& progres
 std::string watch_record(const Pack& pack, const std::string& digest, const LevelChoice& choice,
                          const RecordPlayer* player, int music_volume)
 {
-    if (!player || watch.folder.empty())
+    if (!player)
         return "No records are kept";
     const bool clear = choice.end == LevelChoiceEnd::WATCH_CLEAR;
-    const std::string path = record_file_path(watch.folder, digest, clear, choice.level + 1);
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 && errno == ENOENT)
-        return clear ? "No clear kept yet" : "No best game kept yet";
-    std::string text, error;
+    std::string text, name, error;
+    if (!watch.keeping->find_record(digest, clear, choice.level + 1, text, name, error))
+        return error;
     RecordClaim claim;
-    if (read_record_file(path, text, claim, error)) {
-        // Named by the file, but checked: a file may have been put there.
+    if (read_record(text, name, claim, error)) {
+        // Named by its place, but checked: a file may have been put there.
         if (claim.digest != digest || claim.clear != clear ||
             (clear && claim.start_level != choice.level + 1) ||
             claim.start_level > int(pack.levels.size()))
-            error = path + ": not the record its name says";
-        else if (player->load(text, path, error)) {
+            error = name + ": not the record its name says";
+        else if (player->load(text, name, error)) {
             play_record_back(pack, claim.start_level - 1, music_volume, *player);
             return "";
         }
     }
     say(error);
     return "The record is unreadable";
+}
+
+// Once a pack has been played there is something to choose: a level past
+// the first, or a game to watch.
+bool offers_level_choice(const PackProgress& p)
+{
+    return p.reached > 1 || p.best_score > 0 || cleared_count(p) > 0;
 }
 
 void remember(std::vector<PackProgress>& records, const PackProgress& p)
@@ -255,18 +246,80 @@ void remember(std::vector<PackProgress>& records, const PackProgress& p)
     records.push_back(p);
 }
 
+// velo-packs keeps a pack's progress and records as files, in one folder.
+std::string keeping_folder;
+
+void say_on_stderr(const std::string& line)
+{
+    if (!line.empty())
+        std::fprintf(stderr, "velo-packs: %s\n", line.c_str());
+}
+
+void file_load_progress(const std::string& digest, const std::string& path, int levels, PackProgress& p)
+{
+    std::string note;
+    load_progress(keeping_folder, digest, path, levels, p, note);
+    say_on_stderr(note);
+}
+
+void file_save_progress(PackProgress& p)
+{
+    if (keeping_folder.empty())
+        return;
+    std::string error, note;
+    if (!save_progress(keeping_folder, p, error, note))
+        say_on_stderr(error);
+    say_on_stderr(note);
+}
+
+void file_keep_record(const RecordClaim& claim, const std::string& text)
+{
+    if (keeping_folder.empty())
+        return;
+    bool kept = false;
+    std::string error, note;
+    if (!keep_record(keeping_folder, claim, text, kept, error, note))
+        say_on_stderr(error);
+    say_on_stderr(note);
+}
+
+bool file_find_record(const std::string& digest, bool clear, int level, std::string& text,
+                      std::string& name, std::string& shown)
+{
+    if (keeping_folder.empty()) {
+        shown = "No records are kept";
+        return false;
+    }
+    name = record_file_path(keeping_folder, digest, clear, level);
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0 && errno == ENOENT) {
+        shown = clear ? "No clear kept yet" : "No best game kept yet";
+        return false;
+    }
+    std::string error;
+    RecordClaim claim;
+    if (!read_record_file(name, text, claim, error)) {
+        say_on_stderr(error);
+        shown = "The record is unreadable";
+        return false;
+    }
+    return true;
+}
+
+const PackKeeping FILE_KEEPING = {file_load_progress, file_save_progress, file_keep_record,
+                                  file_find_record, say_on_stderr};
+
 } // namespace
 
-void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
-                const std::string& progress_folder, const PlayRecorder* recorder,
-                const RecordPlayer* player)
+void play_pack(const Pack& pack, const std::string& digest, const std::string& path,
+               const PackKeeping& keeping, PackProgress& progress, int& music_volume,
+               const PlayRecorder* recorder, const RecordPlayer* player)
 {
-    static Pack pack;
     static GameState state;
     static RunHooks hooks;
-    state.music_volume = MUSIC_VOLUME_AT_START;
+    state.music_volume = music_volume;
     watch.device = run_hooks;
-    watch.folder = progress_folder;
+    watch.keeping = &keeping;
     watch.recorder = recorder;
     hooks = *run_hooks;
     hooks.poll = record_poll;
@@ -274,12 +327,44 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
     hooks.stopped = watch_stopped;
     hooks.frame_flipped = watch_frame;
 
+    keeping.load_progress(digest, path, int(pack.levels.size()), progress);
+    int start = 0;
+    if (offers_level_choice(progress)) {
+        LevelChoice choice;
+        choice.level = -1;
+        std::string shown;
+        for (;;) {
+            choice = choose_start_level(pack, progress, choice.level, shown);
+            if (stop_requested() || choice.end == LevelChoiceEnd::BACK)
+                return;
+            if (choice.end == LevelChoiceEnd::PLAY)
+                break;
+            shown = watch_record(pack, digest, choice, player, state.music_volume);
+            if (stop_requested())
+                return;
+        }
+        start = choice.level;
+    }
+    run_hooks = &hooks;
+    play_pack_game(state, pack, progress, start);
+    run_hooks = watch.device;
+    watch.progress = nullptr;
+    music_volume = state.music_volume;
+}
+
+void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& folders,
+                const std::string& progress_folder, const PlayRecorder* recorder,
+                const RecordPlayer* player)
+{
+    static Pack pack;
+    int music_volume = MUSIC_VOLUME_AT_START;
+    keeping_folder = progress_folder;
     if (progress_folder.empty())
-        say("progress is not kept: neither XDG_STATE_HOME nor HOME names a folder");
+        say_on_stderr("progress is not kept: neither XDG_STATE_HOME nor HOME names a folder");
     std::vector<std::string> notes;
     std::vector<PackProgress> records = load_all_progress(progress_folder, notes);
     for (const std::string& note : notes)
-        say(note);
+        say_on_stderr(note);
     int chosen = 0;
     for (;;) {
         chosen = choose_pack(shelf, folders, records, chosen);
@@ -288,7 +373,7 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
         ShelfEntry& entry = shelf[size_t(chosen)];
         std::string digest;
         if (!read_pack_file(entry.path, pack, entry.fault, &digest)) {
-            say(entry.fault);
+            say_on_stderr(entry.fault);
             continue;
         }
         // Read again when chosen: the file may have changed since the
@@ -296,34 +381,10 @@ void play_shelf(std::vector<ShelfEntry>& shelf, const std::vector<std::string>& 
         entry.digest = digest;
         entry.levels = int(pack.levels.size());
         PackProgress progress;
-        std::string note;
-        load_progress(progress_folder, digest, entry.path, entry.levels, progress, note);
-        say(note);
-        int start = 0;
-        LevelChoice choice;
-        choice.level = -1;
-        std::string shown;
-        while (progress.reached > 1) {
-            choice = choose_start_level(pack, progress, choice.level, shown);
-            if (stop_requested())
-                return;
-            if (choice.end == LevelChoiceEnd::PLAY || choice.end == LevelChoiceEnd::BACK)
-                break;
-            shown = watch_record(pack, digest, choice, player, state.music_volume);
-            if (stop_requested())
-                return;
-        }
-        if (progress.reached > 1 && choice.end == LevelChoiceEnd::BACK)
-            continue;
-        if (progress.reached > 1)
-            start = choice.level;
-        run_hooks = &hooks;
-        const GameEnd end = play_pack_game(state, pack, progress, start);
-        run_hooks = watch.device;
-        watch.progress = nullptr;
+        play_pack(pack, digest, entry.path, FILE_KEEPING, progress, music_volume, recorder, player);
         if (progress.reached > 0)
             remember(records, progress);
-        if (end == GameEnd::STOPPED)
+        if (stop_requested())
             return;
     }
 }

@@ -127,3 +127,20 @@ bool record_beats(const RecordClaim& fresh, const RecordClaim& kept)
 {
     return fresh.clear ? fresh.frames < kept.frames : fresh.score > kept.score;
 }
+
+RecordKeep weigh_record(const RecordClaim& fresh, bool found, const std::string& kept,
+                        const std::string& name, std::string& why)
+{
+    why.clear();
+    if (!found)
+        return RecordKeep::WRITE;
+    RecordClaim old;
+    if (!read_record(kept, name, old, why))
+        return RecordKeep::ASIDE_THEN_WRITE;
+    if (old.digest != fresh.digest || old.clear != fresh.clear ||
+        (fresh.clear && old.start_level != fresh.start_level)) {
+        why = name + ": the record is not the one its name says";
+        return RecordKeep::ASIDE_THEN_WRITE;
+    }
+    return record_beats(fresh, old) ? RecordKeep::WRITE : RecordKeep::LEAVE;
+}

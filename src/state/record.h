@@ -38,3 +38,13 @@ std::string record_claim_text(const RecordClaim& claim);
 // Whether `fresh` beats `kept`, a record of the same kind: a higher score,
 // or fewer frames.
 bool record_beats(const RecordClaim& fresh, const RecordClaim& kept);
+
+// What becomes of a fresh record where `kept`, named `name`, is the text
+// kept under the fresh one's name (found false: none is).
+enum class RecordKeep {
+    WRITE,            // none kept, or the fresh one beats it
+    LEAVE,            // the kept one is as good
+    ASIDE_THEN_WRITE, // the kept one is unreadable or another's: why says so
+};
+RecordKeep weigh_record(const RecordClaim& fresh, bool found, const std::string& kept,
+                        const std::string& name, std::string& why);
