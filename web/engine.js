@@ -127,6 +127,19 @@ window.VeloEngine = (() => {
     });
   }
 
+  // Plays a pack of the player's as velo-packs plays one: its level
+  // choice, its games, and its progress and records (page_keeping.cpp),
+  // those the browser holds handed in first: path where it is kept,
+  // progress its text or '', records [{key, text}].
+  function playKept(text, path, progress, records, starting) {
+    return useEngine(() => {
+      starting();
+      call('_velo_page_hand_in_progress', path, progress);
+      for (const record of records) call('_velo_page_hand_in_record', record.key, record.text);
+      return run('velo_page_play_kept', 'number', text, 0);
+    });
+  }
+
   const stop = () => engine()._velo_page_stop();
   // The last play's buttons as an input script, to the clear of a test play.
   const script = () => engine().UTF8ToString(engine()._velo_page_script());
@@ -149,11 +162,9 @@ window.VeloEngine = (() => {
     }
   }
 
-  // A kept pack's progress, kept by the programs' reader and writer
-  // (page_progress.cpp): texts in, texts out.
+  // A kept pack's progress and records, kept by the programs' readers and
+  // writers (page_keeping.cpp): texts in, texts out.
   const sha256 = (text) => call('_velo_page_sha256', text, encode(text).length);
-  const noteProgress = (kept, digest, path, levels, seen, index, score) =>
-    JSON.parse(call('_velo_page_note_progress', kept, digest, path, levels, seen, index, score));
   const mergeProgress = (stored, ours, name) => JSON.parse(call('_velo_page_merge_progress', stored, ours, name));
   // records: every progress text kept; what the lists say of the pack.
   const progressLine = (records, packText, path) => {
@@ -161,5 +172,26 @@ window.VeloEngine = (() => {
     return call('_velo_page_progress_line', joined, encode(joined).length, packText, encode(packText).length, path);
   };
 
-  return { readPack, writePack, limits, checkProof, play, stop, script, sha256, noteProgress, mergeProgress, progressLine };
+  // Whether a record handed out replaces the one held: {keep, why}.
+  const weighRecord = (fresh, stored, name) => JSON.parse(call('_velo_page_weigh_record', fresh, stored, name));
+  // texts: a pack's records; what the lists say of them ('' for none).
+  const recordsLine = (texts) => {
+    const joined = texts.join('\0');
+    return call('_velo_page_records_line', joined, encode(joined).length);
+  };
+
+  // What the lists say of a kept pack's play: its progress, then its
+  // records; progress every progress text held, records every record held
+  // ({digest, text}).
+  const playLine = (progress, records, packText, path) => {
+    const digest = sha256(packText);
+    const line = progressLine(progress, packText, path);
+    const recorded = recordsLine(records.filter((r) => r.digest === digest).map((r) => r.text));
+    return recorded ? `${line}; ${recorded}` : line;
+  };
+
+  return {
+    readPack, writePack, limits, checkProof, play, playKept, stop, script, sha256, mergeProgress, progressLine,
+    weighRecord, recordsLine, playLine,
+  };
 })();

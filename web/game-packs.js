@@ -2,8 +2,9 @@
 // the packs kept in this browser (pack-store.js), chosen before the game
 // starts, played as velo-packs plays a pack. A kept pack is read by the
 // game's own reader before it is played; one with a fault is not played.
-// A kept pack's progress is kept beside it (pack-store.js), as velo-packs
-// keeps it, and said in the choice once the game's code has loaded.
+// A kept pack is played as velo-packs plays one, with its level choice
+// and its records; its progress and records are kept beside it
+// (pack-store.js) and said in the choice once the game's code has loaded.
 'use strict';
 window.VeloGamePacks = (() => {
   const $ = (id) => document.getElementById(id);
@@ -12,9 +13,6 @@ window.VeloGamePacks = (() => {
 
   const chosenId = () => $('pack-select').value;
   const pathOf = (record) => VeloPackStore.progressPath(record);
-  // Score-only changes are written within this long, and when the page is
-  // hidden or left; a level reached or cleared at once.
-  const PROGRESS_WITHIN_MS = 1000;
   const chosen = () => !!chosenId();
 
   async function fill() {
@@ -35,18 +33,19 @@ window.VeloGamePacks = (() => {
     $('pack-choice').hidden = !packs.length;
   }
 
-  // Each kept pack's progress in its choice; run once the engine is there.
+  // Each kept pack's progress and records in its choice; run once the
+  // engine is there.
   async function showProgress() {
-    let records;
+    let progress, records;
     try {
-      records = await VeloPackStore.allProgress();
+      [progress, records] = await Promise.all([VeloPackStore.allProgress(), VeloPackStore.allRecords()]);
     } catch {
       return;
     }
     for (const option of $('pack-select').options) {
       const record = packs.find((r) => r.id === option.value);
       if (record) option.textContent = `${record.title} (${record.levels} level${record.levels === 1 ? '' : 's'}): ` +
-        VeloEngine.progressLine(records, record.text, pathOf(record));
+        VeloEngine.playLine(progress, records, record.text, pathOf(record));
     }
   }
 
@@ -55,45 +54,37 @@ window.VeloGamePacks = (() => {
     $('progress-state').hidden = !line;
   }
 
-  // The progress of the play under way, noted from its events and kept.
-  function watchProgress(record, digest, levels) {
-    let text = '', timer = null;
-    const keep = () => {
-      clearTimeout(timer);
-      timer = null;
-      if (!text) return;
-      const ours = text;
+  // What the play hands out to keep: its progress, merged with what the
+  // browser holds, and each record that beats the one held.
+  function keepWhatIsPlayed(record, digest) {
+    const say = (line) => sayFailure(line);
+    window.Module.onKeepingLine = say;
+    window.Module.onKeepProgress = (ours) => {
       VeloPackStore.keepProgress(digest, (stored) => VeloEngine.mergeProgress(stored, ours, `${record.title}'s progress`))
-        .then((aside) => sayFailure(aside && `${aside}; kept aside, and the progress starts afresh`),
-          () => sayFailure(VeloPackStore.failing()));
+        .then((aside) => aside && say(`${aside}; kept aside, and the progress starts afresh`),
+          () => say(VeloPackStore.failing()));
     };
-    const events = [];
-    // Noted after the game's frame, not inside it.
-    window.Module.onPlayProgress = (seen, index, score) => {
-      if (!events.length) queueMicrotask(() => {
-        let changed = false;
-        for (const [s, i, sc] of events.splice(0)) {
-          const noted = VeloEngine.noteProgress(text, digest, pathOf(record), levels, s, i, sc);
-          changed = changed || noted.changed;
-          text = noted.text;
-        }
-        if (changed) keep();
-        else if (!timer) timer = setTimeout(keep, PROGRESS_WITHIN_MS);
-      });
-      events.push([seen, index, score]);
+    window.Module.onKeepRecord = (key, text) => {
+      VeloPackStore.keepRecord(digest, key, text, (stored) => VeloEngine.weighRecord(text, stored, `${record.title}'s ${key} record`))
+        .then((aside) => aside && say(`${aside}; kept aside`), () => say(VeloPackStore.failing()));
     };
-    window.addEventListener('pagehide', keep);
-    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keep(); });
   }
 
   // Plays the chosen pack; answers an error line when it cannot.
-  function play(starting) {
+  async function play(starting) {
     const record = packs.find((r) => r.id === chosenId());
     if (!record) return 'the pack chosen is no longer kept in this browser';
     const answer = VeloEngine.readPack(new TextEncoder().encode(record.text), record.title);
     if (!answer.ok) return answer.error;
-    watchProgress(record, VeloEngine.sha256(record.text), answer.levels.length);
-    VeloEngine.play(answer.text, false, starting);
+    const digest = VeloEngine.sha256(record.text);
+    let progress = '', records = [];
+    try {
+      [progress, records] = await Promise.all([VeloPackStore.progressOf(digest), VeloPackStore.recordsOf(digest)]);
+    } catch (error) {
+      sayFailure(`the progress and records kept in this browser cannot be read (${error.message}); the game keeps them afresh`);
+    }
+    keepWhatIsPlayed(record, digest);
+    VeloEngine.playKept(answer.text, pathOf(record), progress, records, starting);
     return null;
   }
 

@@ -5,14 +5,15 @@
 window.VeloMyPacks = (() => {
   const $ = (id) => document.getElementById(id);
   let editor = null;
-  // Every progress text kept, read at each showing (pack-store.js).
-  let progress = [];
+  // Every progress text and record of play kept, read at each showing
+  // (pack-store.js).
+  let progress = [], records = [];
 
   // What the lists say of a pack's play on the game's page, as velo-packs
   // says it; nothing before the game's code has loaded.
   function progressOf(record) {
     if (!record.text || !window.Module || !window.Module.HEAPU8) return '';
-    return `, ${VeloEngine.progressLine(progress, record.text, VeloPackStore.progressPath(record))}`;
+    return `, ${VeloEngine.playLine(progress, records, record.text, VeloPackStore.progressPath(record))}`;
   }
 
   const when = (ms) => new Date(ms).toLocaleString();
@@ -126,6 +127,7 @@ window.VeloMyPacks = (() => {
       return;
     }
     progress = await VeloPackStore.allProgress().catch(() => []);
+    records = await VeloPackStore.allRecords().catch(() => []);
     const kept = all.filter((r) => !r.deleted), deleted = all.filter((r) => r.deleted);
     $('my-packs-list').replaceChildren(...kept.map(row));
     if (!kept.length) $('my-packs-list').textContent = 'No packs kept yet: a pack is kept here from its first change.';

@@ -8,10 +8,13 @@
 // title, levels, changed, deleted (when, or null), from: made|file|link }.
 // Beside it, each pack's progress as velo-packs keeps it: { digest (the
 // SHA-256 of the pack's text, or DIGEST.bad-WHEN for a record that could
-// not be read, kept aside), text (the progress file's) }.
+// not be read, kept aside), text (the progress file's) }. And its records
+// of play, as velo-packs keeps them, the best game and each level's
+// fastest clear: { key (DIGEST.best or DIGEST.level-N, or KEY.bad-WHEN
+// kept aside), digest, text (the record file's) }.
 'use strict';
 window.VeloPackStore = (() => {
-  const DB_NAME = 'velo', DB_VERSION = 2, PACKS = 'packs', PROGRESS = 'progress';
+  const DB_NAME = 'velo', DB_VERSION = 3, PACKS = 'packs', PROGRESS = 'progress', RECORDS = 'records';
   // Deleted packs can be brought back for this long.
   const DELETED_KEPT_MS = 30 * 24 * 3600 * 1000;
   const WRITE_AFTER_MS = 300, WRITE_WITHIN_MS = 1000;
@@ -28,6 +31,9 @@ window.VeloPackStore = (() => {
         const database = request.result;
         if (!database.objectStoreNames.contains(PACKS)) database.createObjectStore(PACKS, { keyPath: 'id' });
         if (!database.objectStoreNames.contains(PROGRESS)) database.createObjectStore(PROGRESS, { keyPath: 'digest' });
+        if (!database.objectStoreNames.contains(RECORDS)) {
+          database.createObjectStore(RECORDS, { keyPath: 'key' }).createIndex('digest', 'digest');
+        }
       };
       request.onsuccess = () => {
         // A newer page's upgrade waits for this one's connection to close.
@@ -203,12 +209,58 @@ window.VeloPackStore = (() => {
     }
   }
 
+  // One pack's progress text, or '' for none.
+  const progressOf = async (digest) => {
+    const record = await transact('readonly', (store) => store.get(digest), PROGRESS);
+    return record ? String(record.text) : '';
+  };
+
+  // One pack's records, but those kept aside: [{ key (best or level-N), text }].
+  const recordsOf = async (digest) => ((await transact('readonly', (store) => store.index('digest').getAll(digest), RECORDS)) || [])
+    .filter((r) => !r.key.includes('.bad-')).map((r) => ({ key: r.key.slice(digest.length + 1), text: String(r.text) }));
+
+  // Keeps a record of play under DIGEST.KEY: weigh(stored text or '')
+  // answers {keep: write|leave|aside, why}, in one transaction, so two
+  // pages playing at once keep the better and a failed write leaves the
+  // one before. One that cannot be read is kept aside. Answers the line
+  // of a record kept aside, or null.
+  async function keepRecord(digest, key, text, weigh) {
+    let aside = null;
+    const full = `${digest}.${key}`;
+    try {
+      await transact('readwrite', (store) => {
+        const request = store.get(full);
+        request.onsuccess = () => {
+          const stored = request.result ? String(request.result.text) : '';
+          const weighed = weigh(stored);
+          if (weighed.keep === 'leave') return;
+          if (weighed.keep === 'aside') {
+            aside = weighed.why;
+            store.put({ key: `${full}.bad-${Date.now()}`, digest, text: stored });
+          }
+          store.put({ key: full, digest, text });
+        };
+        return null;
+      }, RECORDS);
+      tell(null);
+      askPersistence();
+      return aside;
+    } catch (error) {
+      tell(failure(error).replace('not kept', 'record not kept'));
+      throw error;
+    }
+  }
+
+  // Every record's text, but those kept aside, for the lists.
+  const allRecords = async () => ((await transact('readonly', (store) => store.getAll(), RECORDS)) || [])
+    .filter((r) => !r.key.includes('.bad-'));
+
   // Where a kept pack is played from, for its progress: a record of this
   // path under another digest is of the pack before it changed.
   const progressPath = (record) => `my packs/${record.id}`;
 
   return {
-    list, get, allProgress, keepProgress, progressPath, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
+    list, get, allProgress, keepProgress, progressOf, recordsOf, keepRecord, allRecords, progressPath, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
     onWrite: (listener) => listeners.push(listener),
     failing: () => lastFailure,
   };

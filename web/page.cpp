@@ -10,7 +10,10 @@
 #include "platform/device.h"
 #include "core/quit.h"
 #include "platform/startup.h"
+#include "page_keeping.h"
 #include "replay/json.h"
+#include "replay/pack_player.h"
+#include "replay/pack_recorder.h"
 #include "replay/proof_check.h"
 #include "replay/recorder.h"
 #include "replay/script.h"
@@ -41,9 +44,9 @@ struct PagePlay {
     // The run's trace as velo-replay writes it, kept when the page asks.
     bool keep_trace = false;
     std::string trace;
-    // What the page was last told of the level and score, for its progress.
-    int level_seen = -1;
-    int score_seen = -1;
+    // A pack of the player's, played as velo-packs plays one, recorded
+    // game by game there (page_keeping.cpp).
+    bool kept = false;
 };
 
 PagePlay play;
@@ -54,13 +57,6 @@ std::string answer;
 EM_JS(void, tell_page, (const char* what, const char* name, unsigned long frame), {
     if (Module.onPlayEvent)
         Module.onPlayEvent(UTF8ToString(what), name ? UTF8ToString(name) : "", frame);
-});
-
-// A game's level and score as they change, for the progress the page
-// keeps (page_progress.cpp); test plays keep none.
-EM_JS(void, tell_page_progress, (int level_seen, int level_index, int score), {
-    if (Module.onPlayProgress)
-        Module.onPlayProgress(level_seen, level_index, score);
 });
 
 void page_poll(uint8_t buttons[BTN_COUNT])
@@ -80,7 +76,7 @@ void page_poll(uint8_t buttons[BTN_COUNT])
         for (int i = 0; i < BTN_COUNT; ++i)
             held |= uint32_t(buttons[i] != 0) << i;
     ++play.polls;
-    if (!play.stop_asked)
+    if (!play.stop_asked && !play.kept)
         record_poll(play.recording, held & script_nameable_buttons());
 }
 
@@ -101,12 +97,6 @@ void page_frame_flipped(const GameState& s)
     ++play.frames;
     if (play.keep_trace)
         append_frame_record(play.trace, play.frames, s);
-    if (!play.test_play && (s.level_index != play.level_seen || s.score != play.score_seen)) {
-        tell_page_progress(play.level_seen < 0 ? s.level_index : play.level_seen, s.level_index,
-                           s.score);
-        play.level_seen = s.level_index;
-        play.score_seen = s.score;
-    }
     DEVICE_HOOKS.frame_flipped(s);
 }
 
@@ -123,13 +113,6 @@ void page_trace(const TraceEvent& event)
     if (play.test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR") {
         finish_recording(play.recording);
         play.stop_asked = true;
-    }
-    // The clear steps the level on at once, but a pack's last level has no
-    // frame after it (the ending comes): its clear is told here.
-    if (!play.test_play && ev == "banner" && name && std::string(name) == "PIC_LEVEL_CLEAR" &&
-        play.level_seen >= 0) {
-        tell_page_progress(play.level_seen, play.level_seen + 1, play.score_seen);
-        play.level_seen += 1;
     }
     tell_page(event.ev, name, play.frames);
 }
@@ -212,6 +195,26 @@ EMSCRIPTEN_KEEPALIVE int velo_page_play(const char* bytes, int length, int as_te
     start_recording_in_memory(play.recording);
     const int status = run_program(PAGE_HOOKS, &play.pack);
     finish_recording(play.recording);
+    if (status == 0)
+        shut_down_platform();
+    return status;
+}
+
+// Plays a pack of the player's as velo-packs plays one, its progress and
+// records kept through what the page handed in (page_keeping.cpp): the
+// bytes as the browser keeps them, whose SHA-256 names its records.
+// Returns as velo_page_play does.
+EMSCRIPTEN_KEEPALIVE int velo_page_play_kept(const char* bytes, int length, int)
+{
+    std::string error;
+    play = PagePlay();
+    const std::string text(bytes, size_t(length));
+    if (!read_pack(text, "pack", play.pack, error))
+        return 2;
+    play.kept = true;
+    play.keep_trace = trace_wanted;
+    const int status = run_pack_program(PAGE_HOOKS, play.pack, sha256_hex(text), page_kept_path(),
+                                        page_keeping(), &pack_recorder(), &pack_player());
     if (status == 0)
         shut_down_platform();
     return status;

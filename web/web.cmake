@@ -31,8 +31,8 @@ target_link_libraries(veloreplay PUBLIC velogame)
 # replay library's), for the editor page beside the game's; and the editor's
 # packs through the game's writer, with the reader's limits (page_packs.cpp);
 # and a kept pack's progress through the programs' reader and writer
-# (page_progress.cpp).
-add_executable(velo src/main.cpp web/page.cpp web/page_packs.cpp web/page_progress.cpp)
+# (page_keeping.cpp).
+add_executable(velo src/main.cpp web/page.cpp web/page_packs.cpp web/page_keeping.cpp)
 target_link_libraries(velo PRIVATE veloreplay)
 set_target_properties(velo PROPERTIES
   SUFFIX .js

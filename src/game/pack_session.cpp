@@ -31,6 +31,7 @@ struct PackWatch {
     PackProgress* progress = nullptr;
     int level_seen = 0;
     bool on_title = false;
+    bool title_leaves = false; // B or SELECT there leaves the pack
     bool leave_title = false;
     uint8_t before[BTN_COUNT] = {};
     // The game's recording, and what it did, for its records.
@@ -59,7 +60,7 @@ void save_watched()
 void watch_poll(uint8_t buttons[BTN_COUNT])
 {
     watch.device->poll(buttons);
-    if (!watch.on_title)
+    if (!watch.on_title || !watch.title_leaves)
         return;
     for (int b : {BTN_B, BTN_SELECT})
         if (buttons[b] && !watch.before[b])
@@ -79,16 +80,24 @@ void record_poll(uint8_t buttons[BTN_COUNT])
         watch.recorder->poll(buttons);
 }
 
-// As the proof check does: the clear's frames are those flipped before
-// its banner (on a level that ends the pack, the ending's).
+// A clear is noted at its banner: on a pack's last level no frame follows
+// it (the ending comes). As the proof check does, the clear's frames are
+// those flipped before its banner (on a level that ends the pack, the
+// ending's).
 void watch_trace(const TraceEvent& event)
 {
     if (watch.device->trace)
         watch.device->trace(event);
-    if (!watch.recording || watch.cleared || std::strcmp(event.ev, "banner") != 0 ||
-        !event.fields[0].text)
+    if (std::strcmp(event.ev, "banner") != 0 || !event.fields[0].text)
         return;
     const char* name = event.fields[0].text;
+    if (watch.progress && std::strcmp(name, "PIC_LEVEL_CLEAR") == 0) {
+        if (note_level_cleared(*watch.progress, watch.level_seen))
+            save_watched();
+        ++watch.level_seen;
+    }
+    if (!watch.recording || watch.cleared)
+        return;
     if (std::strcmp(name, "PIC_LEVEL_CLEAR") == 0 || std::strcmp(name, "PIC_ENDING") == 0) {
         watch.cleared = true;
         watch.clear_frames = watch.frames;
@@ -141,12 +150,10 @@ void watch_frame(const GameState& s)
         watch.best_score = s.score;
     if (!watch.progress)
         return;
-    // Every step of level_index past the one seen is a level cleared,
-    // so a clear and a life lost in one frame still count.
-    bool changed = false;
-    for (; watch.level_seen < s.level_index; ++watch.level_seen)
-        changed = note_level_cleared(*watch.progress, watch.level_seen) || changed;
-    changed = note_level_reached(*watch.progress, s.level_index) || changed;
+    // A clear and a life lost in one frame skip a level: the retry on the
+    // emptied map clears again, at a banner of its own.
+    watch.level_seen = s.level_index;
+    const bool changed = note_level_reached(*watch.progress, s.level_index);
     // The score is kept at every frame and written with the next level
     // or at the end of the game, not at every piece of gold.
     note_score(*watch.progress, s.score);
@@ -307,7 +314,7 @@ bool file_find_record(const std::string& digest, bool clear, int level, std::str
 }
 
 const PackKeeping FILE_KEEPING = {file_load_progress, file_save_progress, file_keep_record,
-                                  file_find_record, say_on_stderr};
+                                  file_find_record,   say_on_stderr,      true};
 
 } // namespace
 
@@ -329,6 +336,7 @@ void play_pack(const Pack& pack, const std::string& digest, const std::string& p
 
     keeping.load_progress(digest, path, int(pack.levels.size()), progress);
     int start = 0;
+    watch.title_leaves = keeping.way_back || offers_level_choice(progress);
     if (offers_level_choice(progress)) {
         LevelChoice choice;
         choice.level = -1;

@@ -41,6 +41,10 @@ struct PackKeeping {
                         std::string& name, std::string& shown);
     // A line for the player: velo-packs' stderr, the page's own line.
     void (*say)(const std::string& line);
+    // Whether B or SELECT on the title leaves the pack when it offers no
+    // level choice: velo-packs goes back to its chooser; in the page the
+    // pack is the whole game, as the six are.
+    bool way_back;
 };
 
 // The pack's level choice (once it has been played: a level reached past

@@ -72,3 +72,17 @@ int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
     play_shelf(shelf, folders, progress_folder, recorder, player);
     return 0;
 }
+
+int run_pack_program(const RunHooks& hooks, const Pack& pack, const std::string& digest,
+                     const std::string& path, const PackKeeping& keeping, const PlayRecorder* recorder,
+                     const RecordPlayer* player)
+{
+    if (!start_program(hooks))
+        return 1;
+    int music_volume = MUSIC_VOLUME_AT_START;
+    while (!stop_requested()) {
+        PackProgress progress;
+        play_pack(pack, digest, path, keeping, progress, music_volume, recorder, player);
+    }
+    return 0;
+}

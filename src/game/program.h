@@ -9,6 +9,7 @@
 #include <vector>
 
 struct Pack;
+struct PackKeeping;
 struct PlayRecorder;
 struct RecordPlayer;
 
@@ -29,6 +30,15 @@ int run_program(const RunHooks& hooks, const Pack* pack = nullptr, int start_lev
 int run_chooser_program(const RunHooks& hooks, std::vector<ShelfEntry>& shelf,
                         const std::vector<std::string>& folders, const std::string& progress_folder,
                         const PlayRecorder* recorder = nullptr, const RecordPlayer* player = nullptr);
+
+// The page given a pack of the player's: the pack played as velo-packs
+// plays one (game/pack_session.h), its level choice, games and records
+// kept through `keeping`, again and again until the hooks stop the run.
+// digest is the pack's SHA-256, path where it is kept. Returns as
+// run_program does.
+int run_pack_program(const RunHooks& hooks, const Pack& pack, const std::string& digest,
+                     const std::string& path, const PackKeeping& keeping, const PlayRecorder* recorder,
+                     const RecordPlayer* player);
 
 // What a fresh program's run starts with, bar the devices: the hooks, the
 // game's random numbers and the device's run. velo-packs starts each game

@@ -5,9 +5,11 @@
 // wholly or not at all; the game and the editor with the server gone;
 // drafts that survive a crashed tab, a reload and the browser closed; a
 // full storage quota; "My packs" across a restart, delete and undo too; a
-// kept pack's progress, played on the game's page and shown after a reload.
+// kept pack's progress and records of play, played on the game's page as
+// velo-packs plays a pack, shown after a reload, the records confirmed by
+// the native velo-replay and one watched to its end on the page.
 //
-//   node tests/web/app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES OUT_FOLDER
+//   node tests/web/app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES NATIVE_VELO_REPLAY OUT_FOLDER
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,9 +18,9 @@ import { chromium } from 'playwright-core';
 import { serve } from '../../web/serve.mjs';
 import { checks, CHROMIUM_FLAGS } from './page-support.mjs';
 
-const [webFolder, webTools, outFolder] = process.argv.slice(2);
+const [webFolder, webTools, nativeReplay, outFolder] = process.argv.slice(2);
 if (!outFolder) {
-  console.error('usage: app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES OUT_FOLDER');
+  console.error('usage: app.mjs WEB_FOLDER WEB_TOOLS_NODE_MODULES NATIVE_VELO_REPLAY OUT_FOLDER');
   process.exit(2);
 }
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -443,13 +445,61 @@ try {
   await game.keyboard.press('Enter');
   await waitFor(game, 'the progress kept', async () => (await window.VeloPackStore.allProgress()).some((t) => t.includes('cleared 1\n')), 10000);
   const kept = (await game.evaluate(() => window.VeloPackStore.allProgress())).find((t) => t.includes('cleared 1\n'));
+  // Its records, as velo-packs keeps them: the best game and the level's
+  // clear, each a script the native velo-replay confirms, the clear also
+  // taken by --verify as the level's proof.
+  // The game ends at a press once the ending has waited its time: a press
+  // during that wait is not one, so pressed again until the game is over.
+  const recordsKept = () => game.evaluate(async () => (await window.VeloPackStore.allRecords()).length === 2);
+  for (const end = Date.now() + 20000; !(await recordsKept());) {
+    if (Date.now() > end) throw new Error('waited 20000 ms for the records kept at the end of the game');
+    await game.keyboard.press('Enter');
+    await game.waitForTimeout(100);
+  }
+  const played = await game.evaluate(async () => {
+    const record = (await window.VeloPackStore.list()).find((r) => r.title === 'Crash test');
+    return { text: record.text, digest: window.VeloEngine.sha256(record.text), records: await window.VeloPackStore.allRecords() };
+  });
+  const packFile = path.join(scratch, 'crash-test.pack');
+  fs.writeFileSync(packFile, played.text);
+  const recordFile = (key) => {
+    const file = path.join(scratch, `${played.digest}.${key}.record`);
+    fs.writeFileSync(file, played.records.find((r) => r.key === `${played.digest}.${key}`).text);
+    return file;
+  };
+  const native = (...args) => spawnSync(nativeReplay, args, { encoding: 'utf8' });
+  const best = native('--confirm', packFile, recordFile('best'));
+  const clear = native('--confirm', packFile, recordFile('level-1'));
+  const proof = native('--verify', packFile, recordFile('level-1'));
+  check(played.records.map((r) => r.key).sort().join() === [`${played.digest}.best`, `${played.digest}.level-1`].join() &&
+    best.status === 0 && /: confirmed: best score [1-9][\d,]* from level 1$/m.test(best.stdout) &&
+    clear.status === 0 && /: confirmed: level 1 cleared in [\d,]+ frames$/m.test(clear.stdout) &&
+    proof.status === 0 && /"cleared":true/.test(proof.stdout),
+  `a kept pack's game keeps its records as velo-packs does, confirmed natively: "${best.stdout.trim()}", "${clear.stdout.trim()}"; ` +
+    `--verify takes the clear as the level's proof: ${proof.stdout.trim()} ${proof.stderr.trim()}`);
+  // After the game, the pack's level choice; R plays the clear back, to
+  // its end, and the level choice is there again as it was.
+  await waitFor(game, 'the level choice to stand still', () => {
+    const now = document.getElementById('screen').toDataURL();
+    const still = now === window.veloTestHooks.lastScreen;
+    window.veloTestHooks.lastScreen = now;
+    return still;
+  }, 10000);
+  const choice = await game.evaluate(() => window.veloTestHooks.lastScreen);
+  await game.screenshot({ path: path.join(outFolder, 'game-pack-level-choice.png') });
+  const flipsBefore = await game.evaluate(() => window.veloTestHooks.flips);
+  await game.keyboard.press('End');
+  await waitFor(game, 'the clear played back', (before) => document.getElementById('screen').toDataURL() !== before, 10000, choice);
+  await waitFor(game, 'the level choice again', (before) => document.getElementById('screen').toDataURL() === before, 60000, choice);
+  const flipsWatched = (await game.evaluate(() => window.veloTestHooks.flips)) - flipsBefore;
+  check(flipsWatched > 0, `R on the level choice played the level's clear back to its end (${flipsWatched} frames), and the level choice came back`);
   await game.reload();
   await gameReady(game);
   await waitFor(game, 'the progress shown', () => document.getElementById('pack-select').textContent.includes('1 cleared'), 10000);
   const shownProgress = (await game.$$eval('#pack-select option', (options) => options.map((o) => o.textContent))).find((c) => c.startsWith('Crash test'));
   check(/^velo progress 1\npack [0-9a-f]{64}\npath my packs\/.*\nlevels 1\nreached 1\ncleared 1\nbest [1-9]\d*\n$/.test(kept) &&
-    /^Crash test \(1 level\): 1 of 1 reached, 1 cleared, best [1-9][\d,]*$/.test(shownProgress),
-  `a kept pack played to its clear keeps its progress as velo-packs does, shown after a reload: "${shownProgress}"`);
+    /^Crash test \(1 level\): 1 of 1 reached, 1 cleared, best [1-9][\d,]*; best game and 1 clear recorded$/.test(shownProgress),
+  `a kept pack played to its clear keeps its progress as velo-packs does, shown after a reload with its records: "${shownProgress}"`);
   await game.screenshot({ path: path.join(outFolder, 'game-pack-progress.png') });
   // Through the page's calls: a pack changed since (another digest) starts
   // its own progress, and a kept record that cannot be read is named and
@@ -459,7 +509,7 @@ try {
     const record = (await window.VeloPackStore.list()).find((r) => r.title === 'Crash test');
     const where = window.VeloPackStore.progressPath(record);
     const changed = record.text.replace('Crash test', 'Crash test, changed');
-    const fresh = E.noteProgress('', E.sha256(changed), where, 1, 0, 0, 50);
+    const fresh = { text: `velo progress 1\npack ${E.sha256(changed)}\npath ${where}\nlevels 1\nreached 1\ncleared 0\nbest 50\n` };
     const merged = E.mergeProgress(keptText.replace('levels 1', 'levels 01'), fresh.text, 'kept');
     return {
       changedLine: E.progressLine([keptText], changed, where),

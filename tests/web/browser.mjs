@@ -145,6 +145,17 @@ try {
   await shotAtNextPoll('after digging');
   await press('ArrowLeft', 800);
   await shotAtNextPoll('after walking left');
+  // A key tapped quicker than a poll, down and up in one task of the page
+  // so that no poll can come between them: the next poll still sees it, once.
+  const beforeTap = await hooks(() => {
+    for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { code: 'KeyX', key: 'x' }));
+    window.veloTestHooks.tapAt = window.veloTestHooks.polls.length;
+    return window.veloTestHooks.tapAt;
+  });
+  await waitFor('three polls after the quick tap', () => window.veloTestHooks.polls.length > window.veloTestHooks.tapAt + 3, 10000);
+  const tapPolls = (await page.evaluate((n) => window.veloTestHooks.polls.slice(n, n + 4), beforeTap)).map(buttonNames);
+  check(tapPolls[0] === 'B' && tapPolls.slice(1).every((names) => names === '-'),
+    `a key tap of B between two polls is seen by the next poll alone (the polls gave ${tapPolls.join(', ')})`);
 
   await page.waitForTimeout(4000);
 

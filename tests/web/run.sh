@@ -44,7 +44,7 @@ node tests/web/editor-touch.mjs build-web/web "$native" build-web/editor-touch-t
 editor_touch_s=$(seconds "$start")
 
 start=$(date +%s)
-node tests/web/app.mjs build-web/web build-web/web-tools/node_modules build-web/app-test
+node tests/web/app.mjs build-web/web build-web/web-tools/node_modules "$native" build-web/app-test
 app_s=$(seconds "$start")
 
 echo "web tests took: build ${build_s} s, npm ${npm_s} s, node replays ${node_s} s, browser ${browser_s} s, pads ${pads_s} s, touch ${touch_s} s, editor ${editor_s} s, editor by touch ${editor_touch_s} s, app ${app_s} s"

@@ -16,8 +16,11 @@ var LibraryVeloWeb = {
     screen: 0,
     // Flips so far: a poll with none since the last is a waiting loop's.
     flips: 0,
-    // Keys held now, and the keys the game's poll asks about.
+    // Keys held now, keys pressed since the last poll (a tap shorter than
+    // a poll is seen by the next, once), and the keys the game's poll
+    // asks about.
     heldKeys: {},
+    tappedKeys: {},
     boundKeys: {},
     canvasImage: null,
     listening: false,
@@ -252,9 +255,10 @@ var LibraryVeloWeb = {
     // The editor page starts the game again for every play.
     if (typeof window == 'undefined' || VELO.listening) return 0;
     VELO.listening = true;
-    var keys = VELO.heldKeys;
+    var keys = VELO.heldKeys, tapped = VELO.tappedKeys;
     window.addEventListener('keydown', function(event) {
       if (VELO.playing && VELO.boundKeys[event.code]) {
+        if (!event.repeat) tapped[event.code] = true;
         keys[event.code] = true;
         event.preventDefault();
       }
@@ -267,6 +271,7 @@ var LibraryVeloWeb = {
     });
     window.addEventListener('blur', function() {
       for (var code in keys) delete keys[code];
+      for (var code in tapped) delete tapped[code];
     });
     // Polls find a new pad by themselves; this says how it will be read,
     // for a player whose pad's buttons seem to be in the wrong places.
@@ -285,7 +290,9 @@ var LibraryVeloWeb = {
     // Learnt from the poll's own table, so the page swallows exactly the
     // game's keys (no scrolling on arrows, no leaving on Backspace).
     VELO.boundKeys[name] = true;
-    return VELO.heldKeys[name] ? 1 : 0;
+    var seen = VELO.heldKeys[name] || VELO.tappedKeys[name];
+    delete VELO.tappedKeys[name];
+    return seen ? 1 : 0;
   },
 
   // The sound is held with the game while the page is hidden.
@@ -341,6 +348,7 @@ var LibraryVeloWeb = {
   SDL_Quit: function() {
     VELO.playing = false;
     for (var code in VELO.heldKeys) delete VELO.heldKeys[code];
+    for (var code in VELO.tappedKeys) delete VELO.tappedKeys[code];
     if (Module['veloTouch']) Module['veloTouch'].releaseAll();
   },
   // The page's screen is its canvas, with nothing to give back.
