@@ -8,7 +8,7 @@
 //
 // The controls come in four parts, each its own element, that a page may
 // place apart (beside the screen in landscape): `dpad`, `face` (A and B),
-// `menu` (SELECT and START) and `extra` (L and the volume). `parts` may
+// `menu` (SELECT and START) and `extra` (L, R and the volume). `parts` may
 // name the element each goes into; by default all go into `container`.
 'use strict';
 window.VeloTouch = (() => {
@@ -28,6 +28,7 @@ window.VeloTouch = (() => {
     ['menu', 'SELECT', 'SELECT', 'SELECT'],
     ['menu', 'START', 'START', 'START'],
     ['extra', 'L', 'L', 'L'],
+    ['extra', 'R', 'R', 'R'],
     ['extra', 'VOLDOWN', 'vol −', 'volume down'],
     ['extra', 'VOLUP', 'vol +', 'volume up'],
   ];

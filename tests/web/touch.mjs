@@ -276,7 +276,7 @@ try {
     await checkLayout(`${name}, the title`);
     const names = await page.evaluate(() => [...document.querySelectorAll('[aria-label]')].filter((e) => e.offsetParent !== null)
       .map((e) => e.getAttribute('aria-label')));
-    const wanted = ['direction pad', 'A', 'B', 'START', 'SELECT', 'L', 'volume up', 'volume down'];
+    const wanted = ['direction pad', 'A', 'B', 'START', 'SELECT', 'L', 'R', 'volume up', 'volume down'];
     const roles = await Promise.all(wanted.map((n) => page.getByRole(n === 'direction pad' ? 'group' : 'button',
       { name: n, exact: true }).count()));
     check(roles.every((c) => c === 1), `${name}: the controls are named ${wanted.join(', ')} (named on the page: ${names.join(', ')})`);
@@ -369,8 +369,9 @@ try {
   check(tapPolls[0] === 'B' && tapPolls.slice(1).every((names) => names === '-'),
     `a tap of B between two polls is seen by the next poll alone (the polls gave ${tapPolls.join(', ')})`);
 
-  // The volume, then L back to the title.
-  for (const [button, names] of [['VOLDOWN', 'VOLDOWN'], ['VOLUP', 'VOLUP']]) {
+  // The volume and R (the level choice's watch of a clear), then L back
+  // to the title.
+  for (const [button, names] of [['VOLDOWN', 'VOLDOWN'], ['VOLUP', 'VOLUP'], ['R', 'R']]) {
     await fingerDown(2, centre(g.buttons[button]));
     await pollsGive(names, `${button} held`, 2);
     await fingerUp(2);

@@ -58,7 +58,7 @@ struct WebTouchBinding {
 constexpr WebTouchBinding WEB_TOUCH_BINDINGS[] = {
     {"UP", BTN_UP},         {"DOWN", BTN_DOWN},     {"LEFT", BTN_LEFT},   {"RIGHT", BTN_RIGHT},
     {"A", BTN_A},           {"B", BTN_B},           {"START", BTN_START}, {"SELECT", BTN_SELECT},
-    {"L", BTN_L},           {"VOLUP", BTN_VOLUP},   {"VOLDOWN", BTN_VOLDOWN},
+    {"L", BTN_L},           {"R", BTN_R},           {"VOLUP", BTN_VOLUP}, {"VOLDOWN", BTN_VOLDOWN},
 };
 // clang-format on
 
