@@ -59,6 +59,30 @@ window.VeloMyPacks = (() => {
     note(`exported as ${link.download}`);
   }
 
+  // A pack's records of play as files to take out: each the record file
+  // velo-replay --confirm replays, named as velo-packs names it.
+  let recordUrls = [];
+  function recordLinks(record) {
+    if (!record.text || !window.Module || !window.Module.HEAPU8) return null;
+    const digest = VeloEngine.sha256(record.text);
+    const level = (r) => (r.key.endsWith('.best') ? 0 : Number(r.key.slice(r.key.lastIndexOf('-') + 1)));
+    const mine = records.filter((r) => r.digest === digest).sort((a, b) => level(a) - level(b));
+    if (!mine.length) return null;
+    const links = document.createElement('span');
+    links.className = 'records';
+    links.append('records: ');
+    mine.forEach((r, i) => {
+      const link = document.createElement('a');
+      link.className = 'record';
+      link.textContent = level(r) ? `level ${level(r)} clear` : 'best game';
+      link.download = `${r.key}.record`;
+      link.href = URL.createObjectURL(new Blob([r.text], { type: 'text/plain' }));
+      recordUrls.push(link.href);
+      links.append(...(i ? [', ', link] : [link]));
+    });
+    return links;
+  }
+
   function rename(record, item) {
     const field = document.createElement('input');
     field.className = 'rename';
@@ -96,6 +120,8 @@ window.VeloMyPacks = (() => {
       `${record.text ? 'ready to play' : 'has a fault'}, changed ${when(record.changed)}` +
       (record.from === 'made' ? '' : `, from a ${record.from}`) + progressOf(record);
     item.append(title, about);
+    const links = recordLinks(record);
+    if (links) item.append(links);
     if (record.deleted) {
       item.append(button('Restore', () => write({ ...record, deleted: null }, { text: `'${record.title}' is back` })));
       return item;
@@ -128,6 +154,8 @@ window.VeloMyPacks = (() => {
     }
     progress = await VeloPackStore.allProgress().catch(() => []);
     records = await VeloPackStore.allRecords().catch(() => []);
+    recordUrls.forEach((url) => URL.revokeObjectURL(url));
+    recordUrls = [];
     const kept = all.filter((r) => !r.deleted), deleted = all.filter((r) => r.deleted);
     $('my-packs-list').replaceChildren(...kept.map(row));
     if (!kept.length) $('my-packs-list').textContent = 'No packs kept yet: a pack is kept here from its first change.';

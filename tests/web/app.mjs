@@ -529,6 +529,15 @@ try {
   check(listed.filter((t) => t.endsWith('1 of 1 reached, 1 cleared, ' + shownProgress.split(', ').pop())).length === 1 &&
     listed.filter((t) => t.endsWith('Not played yet')).length === listed.length - 1,
   `My packs says it too, and of the others that they were not played: ${listed.join(' | ')}`);
+  // Its records are there to take out, each the record file the native
+  // --confirm confirmed above, by velo-packs' name for it.
+  const recordNames = await packsPage.$$eval('#my-packs-list a.record', (links) => links.map((a) => `${a.textContent}=${a.download}`));
+  const [download] = await Promise.all([packsPage.waitForEvent('download'), packsPage.click('#my-packs-list a.record >> nth=0')]);
+  const downloaded = fs.readFileSync(await download.path(), 'utf8');
+  check(recordNames.join() === [`best game=${played.digest}.best.record`, `level 1 clear=${played.digest}.level-1.record`].join() &&
+    download.suggestedFilename() === `${played.digest}.best.record` &&
+    downloaded === fs.readFileSync(recordFile('best'), 'utf8'),
+  `My packs offers the pack's records as files (${recordNames.join(', ')}); the best game's downloads as the record confirmed`);
   await packsPage.screenshot({ path: path.join(outFolder, 'my-packs-progress.png') });
   await packsPage.close();
   // Installed and started as an app, through the protocol's PWA domain;
