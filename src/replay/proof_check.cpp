@@ -23,6 +23,8 @@ struct ProofRun {
     bool whole_game = false;
     unsigned long frames_max = PROOF_FRAMES_MAX;
     unsigned long polls_max = PROOF_POLLS_MAX;
+    unsigned long title_steps = 0;
+    unsigned long title_steps_max = PROOF_TITLE_STEPS_MAX;
     int best_score = 0;
 };
 
@@ -64,6 +66,13 @@ void proof_frame_flipped(const GameState& s)
         proof_run.breathe();
 }
 
+// The title is a wait for a button too, but a costly one.
+void proof_title_step()
+{
+    if (!decided() && ++proof_run.title_steps > proof_run.title_steps_max)
+        proof_run.verdict.end = "poll_limit";
+}
+
 // On a pack of one level the ending follows the clear at once; either says it.
 void proof_trace(const TraceEvent& event)
 {
@@ -82,9 +91,10 @@ bool proof_stopped()
     return decided() || quit_requested();
 }
 
-// Delays and title steps pass at once: nothing of a run depends on them.
+// Delays pass at once, and title steps are only counted: nothing of a run
+// depends on them.
 const RunHooks PROOF_HOOKS = {
-    proof_poll, nullptr, nullptr, proof_frame_flipped, proof_trace, proof_stopped,
+    proof_poll, nullptr, proof_title_step, proof_frame_flipped, proof_trace, proof_stopped,
 };
 
 } // namespace
@@ -112,6 +122,7 @@ RecordVerdict check_record_score(const Pack& pack, size_t start, const std::vect
     proof_run.whole_game = true;
     proof_run.frames_max = RECORD_GAME_FRAMES_MAX;
     proof_run.polls_max = 10 * RECORD_GAME_FRAMES_MAX;
+    proof_run.title_steps_max = RECORD_GAME_FRAMES_MAX;
     RecordVerdict verdict;
     if (run_program(PROOF_HOOKS, &pack, int(start)) != 0)
         return verdict;

@@ -16,6 +16,9 @@ constexpr unsigned long PROOF_FRAMES_MAX = 200000;
 // Polls one proof may play: a proof that holds the game in a wait for a
 // button (after a game over), where no frame passes, meets this instead.
 constexpr unsigned long PROOF_POLLS_MAX = 10 * PROOF_FRAMES_MAX;
+// Steps of the title one proof may show: each draws the title afresh, so a
+// proof that never presses START meets this long before the poll limit.
+constexpr unsigned long PROOF_TITLE_STEPS_MAX = PROOF_FRAMES_MAX;
 
 struct ProofVerdict {
     bool started = false; // false: the game could not start here, no verdict
