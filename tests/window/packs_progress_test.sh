@@ -164,18 +164,21 @@ press_start_and_right() {
 }
 wait_until "$WAIT_MS" press_start_and_right || fail "RIGHT cleared nothing: the game did not start from the second level"
 echo "ok: the game started from the level reached"
-# The ending waits for a button and the record is written once it is
-# pressed; a press after that would choose the pack again.
-press_after_ending() {
-    hold Return 0.2
-    wait_until 2000 record_says "cleared 111"
-}
+# The last level's clear is kept at its banner; then the ending waits for
+# a button. A press while it is still showing its banner is not one, and a
+# press once the chooser is back would choose the pack again: pressed only
+# while the chooser is not there.
 xdotool keydown Right
-wait_until "$WAIT_MS" press_after_ending
+wait_until "$WAIT_MS" record_says "cleared 111"
 found=$?
 xdotool keyup Right
-[ $found -eq 0 ] || fail "holding RIGHT did not clear the last level, or the ending did not end"
-wait_for "$win" "the chooser, the same pack chosen" shows_list "$win" "$work/list.ppm" ||
+[ $found -eq 0 ] || fail "holding RIGHT did not clear the last level"
+press_after_ending() {
+    shows_list "$win" "$work/list.ppm" && return 0
+    hold Return 0.2
+    wait_until 2000 shows_list "$win" "$work/list.ppm"
+}
+wait_until "$WAIT_MS" press_after_ending ||
     fail "the ending did not go back to the chooser with the pack chosen"
 echo "ok: after the ending the chooser is back, the same pack chosen"
 wait_for_still "$win" "$work/back.ppm" || fail "no still chooser after the ending"
