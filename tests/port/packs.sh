@@ -111,10 +111,13 @@ start_until_begun() {
 }
 wait_until 120000 start_until_begun || fail_on_screen "$arch: START began no game on the pack"
 ENDING_BANNER=$(banner_region PIC_ENDING)
+# A game begun, on either of the panel's two backdrops (the game picks one
+# by how long the title waited).
+begun=("$scratch/ref/begun.ppm" "$scratch/ref/begun-late.ppm")
 shows_ending() {
     shoot_screen
     python3 "$root/tests/support/match_screen.py" --part 240,0,80,33 --present "$ENDING_BANNER" \
-        "$scratch/now.ppm" "$scale" "$scratch/ref/begun.ppm" >"$scratch/fault"
+        "$scratch/now.ppm" "$scale" "${begun[@]}" >"$scratch/fault"
 }
 xdotool keydown Right
 wait_until 60000 shows_ending
@@ -202,7 +205,7 @@ watched_to_the_end() {
     shoot_screen
     cmp -s "$scratch/now.ppm" "$scratch/choice.ppm" && return 0
     if [ "$seen_play" = 0 ] && python3 "$root/tests/support/match_screen.py" --part panel \
-        "$scratch/now.ppm" "$scale" "$scratch/ref/begun.ppm" >/dev/null; then
+        "$scratch/now.ppm" "$scale" "${begun[@]}" >/dev/null; then
         seen_play=1
         pnmtopng <"$scratch/now.ppm" >"$shots/port-$arch-watching.png"
     fi
