@@ -39,7 +39,8 @@ mine="$XDG_DATA_HOME/velo/packs"
 mkdir -p "$mine"
 cp "$root/packs/velo.pack" "$mine/mine.pack"
 printf 'velo-pack 1\n' >"$mine/broken.pack"
-# Listed second, after the broken one: the pack DOWN chooses.
+# The level of tests/support/tiny_pack.h, with its proof. Listed second,
+# after the broken one: the pack DOWN chooses.
 pack="$mine/ledge.pack"
 cp "$root/tests/port/fixtures/one-ledge.pack" "$pack"
 digest=$(sha256sum "$pack" | cut -c1-64)
