@@ -13,9 +13,13 @@ placement() {   # WxH
     read -r scale left top < <(python3 "$root/tests/support/match_screen.py" --placement "$1")
 }
 
-# The READY banner over a level's set-up: where the picture sheet holds it
+# A banner of the picture sheet (PIC_READY, say): where the sheet holds it
 # and where it stands on the screen, as match_screen.py takes them.
-READY_BANNER="$root/velodat/logo.chr:$(sed -n 's/^constexpr PictureRegion PIC_READY *{"PIC_READY", *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)}.*/\1,\2,\3,\4:\5,\6/p' "$root/src/layout/sheet_layout.h")"
+banner_region() {   # name
+    echo "$root/velodat/logo.chr:$(sed -n "s/^constexpr PictureRegion $1 *{\"$1\", *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)}.*/\1,\2,\3,\4:\5,\6/p" "$root/src/layout/sheet_layout.h")"
+}
+# The READY banner over a level's set-up.
+READY_BANNER=$(banner_region PIC_READY)
 
 # Waits until the screen shows a game begun (its panel) in play, past its
 # READY banner: sets seen.
