@@ -141,6 +141,8 @@ window.VeloEngine = (() => {
   }
 
   const stop = () => engine()._velo_page_stop();
+  // A kept pack's game under way keeps what it has done so far.
+  const keepSoFar = () => engine()._velo_page_keep_so_far();
   // The last play's buttons as an input script, to the clear of a test play.
   const script = () => engine().UTF8ToString(engine()._velo_page_script());
 
@@ -191,7 +193,7 @@ window.VeloEngine = (() => {
   };
 
   return {
-    readPack, writePack, limits, checkProof, play, playKept, stop, script, sha256, mergeProgress, progressLine,
+    readPack, writePack, limits, checkProof, play, playKept, stop, keepSoFar, script, sha256, mergeProgress, progressLine,
     weighRecord, recordsLine, playLine,
   };
 })();

@@ -64,6 +64,11 @@ window.VeloGamePacks = (() => {
         .then((aside) => aside && say(`${aside}; kept aside, and the progress starts afresh`),
           () => say(VeloPackStore.failing()));
     };
+    // A page hidden (another app, a locked phone) or left may never run
+    // again: what the game has done so far is kept then.
+    const keepSoFar = () => VeloEngine.keepSoFar();
+    window.addEventListener('pagehide', keepSoFar);
+    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keepSoFar(); });
     window.Module.onKeepRecord = (key, text) => {
       VeloPackStore.keepRecord(digest, key, text, (stored) => VeloEngine.weighRecord(text, stored, `${record.title}'s ${key} record`))
         .then((aside) => aside && say(`${aside}; kept aside`), () => say(VeloPackStore.failing()));

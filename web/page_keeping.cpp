@@ -137,6 +137,13 @@ EMSCRIPTEN_KEEPALIVE void velo_page_hand_in_record(const char* key, const char* 
     kept.records[key] = text;
 }
 
+// The page is being hidden or left, and may never run again: the game of
+// a kept pack under way keeps its progress and records so far, and goes on.
+EMSCRIPTEN_KEEPALIVE void velo_page_keep_so_far()
+{
+    keep_pack_play_so_far();
+}
+
 // Whether a record handed out to keep replaces the one the browser holds
 // under its key ("" for none), named `name`: {"keep":"write|leave|aside"}
 // and, for aside, "why", the line that says why the held one is put aside.

@@ -37,6 +37,9 @@ struct PackWatch {
     // The game's recording, and what it did, for its records.
     const PlayRecorder* recorder = nullptr;
     bool recording = false;
+    bool playing = false; // in a game, past its title
+    std::string digest;
+    int start = 0;            // the level the game started at, from 0
     unsigned long frames = 0; // flipped since the game's start-up
     int best_score = 0;
     bool cleared = false; // the level started at: the game's first clear
@@ -116,15 +119,14 @@ void keep_one(const RecordClaim& claim, const std::string& script)
     watch.keeping->keep_record(claim, text);
 }
 
-// The game just ended (or was stopped): its records, where they beat those kept.
-void keep_records(const std::string& digest, int start)
+// The game's records so far, where they beat those kept.
+void keep_records()
 {
     if (!watch.recording)
         return;
-    watch.recording = false;
     RecordClaim claim;
-    claim.digest = digest;
-    claim.start_level = start + 1;
+    claim.digest = watch.digest;
+    claim.start_level = watch.start + 1;
     if (watch.best_score > 0) {
         claim.score = watch.best_score;
         keep_one(claim, watch.recorder->script());
@@ -199,9 +201,14 @@ void play_pack_game(GameState& state, const Pack& pack, PackProgress& progress, 
         start_game_at_level(state, start);
         watch.progress = &progress;
         watch.level_seen = start;
+        watch.digest = progress.digest;
+        watch.start = start;
+        watch.playing = true;
         run_level_loop(state, held);
+        watch.playing = false;
         save_watched();
-        keep_records(progress.digest, start);
+        keep_records();
+        watch.recording = false;
         if (stop_requested())
             return;
         if (state.lives < 0 || state.level_index >= levels_in_play(state))
@@ -317,6 +324,14 @@ const PackKeeping FILE_KEEPING = {file_load_progress, file_save_progress, file_k
                                   file_find_record,   say_on_stderr,      true};
 
 } // namespace
+
+void keep_pack_play_so_far()
+{
+    if (!watch.playing)
+        return;
+    save_watched();
+    keep_records();
+}
 
 void play_pack(const Pack& pack, const std::string& digest, const std::string& path,
                const PackKeeping& keeping, PackProgress& progress, int& music_volume,

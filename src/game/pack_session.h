@@ -61,6 +61,11 @@ void play_pack(const Pack& pack, const std::string& digest, const std::string& p
                const PackKeeping& keeping, PackProgress& progress, int& music_volume,
                const PlayRecorder* recorder = nullptr, const RecordPlayer* player = nullptr);
 
+// For a page about to be hidden or closed, which may never run again: the
+// game under way keeps its progress and its records so far, as at its
+// end, and goes on. Nothing when no game is under way.
+void keep_pack_play_so_far();
+
 // Runs until the player leaves the chooser or the run stops; progress
 // and records go to progress_folder (files/progress_file.h,
 // files/record_file.h), and when they cannot, the game goes on and stderr

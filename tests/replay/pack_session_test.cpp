@@ -102,9 +102,20 @@ void count_events(const TraceEvent& event)
         ++titles;
 }
 
-void count_frames(const GameState&)
+// A page hidden at the first frame of the second level, when asked: what
+// the keeping held then, and the frames played since.
+bool hide_on_level_2 = false;
+size_t records_at_hide = 0;
+unsigned long frames_at_hide = 0;
+
+void count_frames(const GameState& s)
 {
     ++frames;
+    if (hide_on_level_2 && s.level_index == 1 && frames_at_hide == 0) {
+        keep_pack_play_so_far();
+        records_at_hide = kept.records.size();
+        frames_at_hide = frames;
+    }
 }
 
 bool hands_used_up()
@@ -226,4 +237,28 @@ TEST(replay_pack_session, b_on_the_title_leaves_only_where_there_is_somewhere_to
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(setups, 1);
     }
+}
+
+TEST(replay_pack_session, a_page_hidden_mid_game_keeps_its_play_so_far_and_the_game_goes_on)
+{
+    kept = Kept();
+    // The second level is the first turned round: RIGHT leads away from its gold.
+    Pack pack = tiny_pack(2);
+    for (std::string& row : pack.levels[1].rows)
+        row.assign(row.rbegin(), row.rend());
+    hide_on_level_2 = true;
+    records_at_hide = 0;
+    frames_at_hide = 0;
+    play(pack, fixture::TINY_LEVEL_CLEARING + "20 -\n", true);
+    hide_on_level_2 = false;
+    ASSERT_GT(frames_at_hide, 0u) << "the second level was reached";
+    EXPECT_EQ(records_at_hide, 2u) << "the best game so far and the first level's clear";
+    EXPECT_GT(frames, frames_at_hide) << "the game went on";
+    const RecordClaim best = claim_of("best");
+    EXPECT_GT(best.score, 0);
+    EXPECT_TRUE(check_proof(pack, 0, script_of(kept.records["level-1"])).cleared);
+    PackProgress p;
+    std::string error;
+    ASSERT_TRUE(read_progress(kept.progress, "kept", p, error)) << error;
+    EXPECT_EQ(p.reached, 2);
 }

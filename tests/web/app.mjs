@@ -41,6 +41,18 @@ async function waitFor(page, what, predicate, ms, arg) {
   throw new Error(`waited ${ms} ms for ${what}`);
 }
 
+// The game's screen once it stands still: the same picture at two looks
+// in a row.
+async function stillScreen(page, what) {
+  await waitFor(page, `${what} to stand still`, () => {
+    const now = document.getElementById('screen').toDataURL();
+    const still = now === window.veloTestHooks.lastScreen;
+    window.veloTestHooks.lastScreen = now;
+    return still;
+  }, 10000);
+  return page.evaluate(() => window.veloTestHooks.lastScreen);
+}
+
 // ---- Builds that differ ---------------------------------------------------
 
 // A string of the reader's, in the .wasm's data: a build's own, same length.
@@ -442,19 +454,22 @@ try {
   await game.keyboard.down('ArrowRight');
   await waitFor(game, 'the ending', () => window.veloTestHooks.events.some((e) => e.name === 'PIC_ENDING'), 60000);
   await game.keyboard.up('ArrowRight');
-  await game.keyboard.press('Enter');
+  // Hidden at the ending, before the game is over (a phone locked, the
+  // tab left): what the game did so far is kept then, progress and records.
+  await game.evaluate(() => window.dispatchEvent(new Event('pagehide')));
   await waitFor(game, 'the progress kept', async () => (await window.VeloPackStore.allProgress()).some((t) => t.includes('cleared 1\n')), 10000);
   const kept = (await game.evaluate(() => window.VeloPackStore.allProgress())).find((t) => t.includes('cleared 1\n'));
-  // Its records, as velo-packs keeps them: the best game and the level's
-  // clear, each a script the native velo-replay confirms, the clear also
-  // taken by --verify as the level's proof.
-  // The game ends at a press once the ending has waited its time: a press
-  // during that wait is not one, so pressed again until the game is over.
-  const recordsKept = () => game.evaluate(async () => (await window.VeloPackStore.allRecords()).length === 2);
-  for (const end = Date.now() + 20000; !(await recordsKept());) {
-    if (Date.now() > end) throw new Error('waited 20000 ms for the records kept at the end of the game');
+  await waitFor(game, 'the records kept when the page is hidden', async () => (await window.VeloPackStore.allRecords()).length === 2, 10000);
+  check(true, 'hidden at the ending, the page keeps the game\'s progress and its two records before the game is over');
+  // The ending ends at a press once it has waited its time: a press during
+  // that wait is not one, and one on the level choice after would start a
+  // game, so pressed only while the ending is still there.
+  const screenOf = () => game.evaluate(() => document.getElementById('screen').toDataURL());
+  const ending = await stillScreen(game, 'the ending');
+  for (const end = Date.now() + 20000; (await screenOf()) === ending;) {
+    if (Date.now() > end) throw new Error('waited 20000 ms for the ending to end');
     await game.keyboard.press('Enter');
-    await game.waitForTimeout(100);
+    await waitFor(game, 'the ending to end', (was) => document.getElementById('screen').toDataURL() !== was, 2000, ending).catch(() => {});
   }
   const played = await game.evaluate(async () => {
     const record = (await window.VeloPackStore.list()).find((r) => r.title === 'Crash test');
@@ -479,13 +494,7 @@ try {
     `--verify takes the clear as the level's proof: ${proof.stdout.trim()} ${proof.stderr.trim()}`);
   // After the game, the pack's level choice; R plays the clear back, to
   // its end, and the level choice is there again as it was.
-  await waitFor(game, 'the level choice to stand still', () => {
-    const now = document.getElementById('screen').toDataURL();
-    const still = now === window.veloTestHooks.lastScreen;
-    window.veloTestHooks.lastScreen = now;
-    return still;
-  }, 10000);
-  const choice = await game.evaluate(() => window.veloTestHooks.lastScreen);
+  const choice = await stillScreen(game, 'the level choice');
   await game.screenshot({ path: path.join(outFolder, 'game-pack-level-choice.png') });
   const flipsBefore = await game.evaluate(() => window.veloTestHooks.flips);
   await game.keyboard.press('End');
