@@ -48,7 +48,8 @@ void draw_gold_mark(int x, int y)
               CELL_PX_SHEET, CELL_PX_SHEET);
 }
 
-void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first, const std::string& note)
+void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first, const std::string& note,
+                 bool way_back)
 {
     draw_game_screen(p.best_score, new_game_lives(), chosen + 1);
     auto line = [](int x, int y, const std::string& text, int chars) {
@@ -86,7 +87,8 @@ void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first,
     }
     draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y, "START/A play");
     draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + LEVEL_CHOICE_LINE_H, "watch: R clear, L best");
-    draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + 2 * LEVEL_CHOICE_LINE_H, "B/SELECT back");
+    if (way_back)
+        draw_text(LEVEL_CHOICE_X, LEVEL_CHOICE_HELP_Y + 2 * LEVEL_CHOICE_LINE_H, "B/SELECT back");
     // The mark's meaning, beside the help.
     draw_gold_mark(LEVEL_CHOICE_X + 15 * GLYPH_W, LEVEL_CHOICE_HELP_Y);
     draw_text(LEVEL_CHOICE_X + 15 * GLYPH_W + CELL_PX_SHEET + 4, LEVEL_CHOICE_HELP_Y, "cleared");
@@ -95,7 +97,7 @@ void draw_choice(const Pack& pack, const PackProgress& p, int chosen, int first,
 } // namespace
 
 LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, int chosen,
-                               const std::string& note)
+                               const std::string& note, bool way_back)
 {
     const int count = std::clamp(progress.reached, 1, int(pack.levels.size()));
     PackProgress shown = progress;
@@ -110,7 +112,7 @@ LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, i
     while (!stop_requested()) {
         if (redraw) {
             keep_in_view(cursor, LEVEL_CHOICE_ROWS);
-            draw_choice(pack, shown, cursor.chosen, cursor.first, shown_note);
+            draw_choice(pack, shown, cursor.chosen, cursor.first, shown_note, way_back);
         }
         if (redraw || ++since_flip == LIST_REFLIP_EVERY) {
             flip_screen();
@@ -120,7 +122,7 @@ LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, i
         const Buttons now = poll_buttons();
         if (stop_requested())
             break;
-        if (newly(now, before, BTN_B) || newly(now, before, BTN_SELECT))
+        if (way_back && (newly(now, before, BTN_B) || newly(now, before, BTN_SELECT)))
             return {};
         if (newly(now, before, BTN_R))
             return {LevelChoiceEnd::WATCH_CLEAR, cursor.chosen};

@@ -21,6 +21,7 @@ struct LevelChoice {
 
 // Starts at `chosen` (from 0; -1 the furthest reached), with `note`, when
 // not empty, in place of the question: the one line a record watched for
-// left.
+// left. Without a way back (the page, where the pack is the whole game),
+// B and SELECT do nothing and the help does not offer them.
 LevelChoice choose_start_level(const Pack& pack, const PackProgress& progress, int chosen = -1,
-                               const std::string& note = std::string());
+                               const std::string& note = std::string(), bool way_back = true);

@@ -357,7 +357,7 @@ void play_pack(const Pack& pack, const std::string& digest, const std::string& p
         choice.level = -1;
         std::string shown;
         for (;;) {
-            choice = choose_start_level(pack, progress, choice.level, shown);
+            choice = choose_start_level(pack, progress, choice.level, shown, keeping.way_back);
             if (stop_requested() || choice.end == LevelChoiceEnd::BACK)
                 return;
             if (choice.end == LevelChoiceEnd::PLAY)
