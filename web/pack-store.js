@@ -179,35 +179,46 @@ window.VeloPackStore = (() => {
   const allProgress = async () => ((await transact('readonly', (store) => store.getAll(), PROGRESS)) || [])
     .filter((r) => !r.digest.includes('.')).map((r) => r.text);
 
-  // Keeps a play's progress: merge(stored text or '') answers {text,
-  // error}, the two as one, all in one transaction, so a write that fails
-  // leaves the record before it, and two pages playing at once lose
-  // neither's progress. A stored record that cannot be read is kept aside.
-  // Answers the line of a record kept aside, or null.
-  async function keepProgress(digest, merge) {
+  // Reads what a store holds under `key` and writes what decide(stored
+  // text or '') answers, {text, aside} (text '' to write nothing, aside the
+  // line of a stored one that cannot be read, kept aside under
+  // KEY.bad-WHEN), all in one transaction: a write that fails leaves what
+  // was there, and two pages at once lose neither's. `extra`: the fields
+  // each record carries beside its key and text. Answers the aside line,
+  // or null; `what` names it in a failure's line.
+  async function keepDecided(storeName, keyPath, key, extra, decide, what) {
     let aside = null;
     try {
       await transact('readwrite', (store) => {
-        const request = store.get(digest);
+        const request = store.get(key);
         request.onsuccess = () => {
           const stored = request.result ? String(request.result.text) : '';
-          const merged = merge(stored);
-          if (merged.error) {
-            aside = merged.error;
-            store.put({ digest: `${digest}.bad-${Date.now()}`, text: stored });
+          const decided = decide(stored);
+          if (decided.aside) {
+            aside = decided.aside;
+            store.put({ ...extra, [keyPath]: `${key}.bad-${Date.now()}`, text: stored });
           }
-          if (merged.text) store.put({ digest, text: merged.text });
+          if (decided.text) store.put({ ...extra, [keyPath]: key, text: decided.text });
         };
         return null;
-      }, PROGRESS);
+      }, storeName);
       tell(null);
       askPersistence();
       return aside;
     } catch (error) {
-      tell(failure(error).replace('not kept', 'progress not kept'));
+      tell(failure(error).replace('not kept', `${what} not kept`));
       throw error;
     }
   }
+
+  // Keeps a play's progress: merge(stored text or '') answers {text,
+  // error}, the two as one, so two pages playing at once lose neither's
+  // progress. A stored record that cannot be read is kept aside. Answers
+  // the line of a record kept aside, or null.
+  const keepProgress = (digest, merge) => keepDecided(PROGRESS, 'digest', digest, {}, (stored) => {
+    const merged = merge(stored);
+    return { text: merged.text, aside: merged.error };
+  }, 'progress');
 
   // One pack's progress text, or '' for none.
   const progressOf = async (digest) => {
@@ -220,36 +231,13 @@ window.VeloPackStore = (() => {
     .filter((r) => !r.key.includes('.bad-')).map((r) => ({ key: r.key.slice(digest.length + 1), text: String(r.text) }));
 
   // Keeps a record of play under DIGEST.KEY: weigh(stored text or '')
-  // answers {keep: write|leave|aside, why}, in one transaction, so two
-  // pages playing at once keep the better and a failed write leaves the
-  // one before. One that cannot be read is kept aside. Answers the line
-  // of a record kept aside, or null.
-  async function keepRecord(digest, key, text, weigh) {
-    let aside = null;
-    const full = `${digest}.${key}`;
-    try {
-      await transact('readwrite', (store) => {
-        const request = store.get(full);
-        request.onsuccess = () => {
-          const stored = request.result ? String(request.result.text) : '';
-          const weighed = weigh(stored);
-          if (weighed.keep === 'leave') return;
-          if (weighed.keep === 'aside') {
-            aside = weighed.why;
-            store.put({ key: `${full}.bad-${Date.now()}`, digest, text: stored });
-          }
-          store.put({ key: full, digest, text });
-        };
-        return null;
-      }, RECORDS);
-      tell(null);
-      askPersistence();
-      return aside;
-    } catch (error) {
-      tell(failure(error).replace('not kept', 'record not kept'));
-      throw error;
-    }
-  }
+  // answers {keep: write|leave|aside, why}, so two pages playing at once
+  // keep the better. One that cannot be read is kept aside. Answers the
+  // line of a record kept aside, or null.
+  const keepRecord = (digest, key, text, weigh) => keepDecided(RECORDS, 'key', `${digest}.${key}`, { digest }, (stored) => {
+    const weighed = weigh(stored);
+    return { text: weighed.keep === 'leave' ? '' : text, aside: weighed.keep === 'aside' ? weighed.why : null };
+  }, 'record');
 
   // Every record's text, but those kept aside, for the lists.
   const allRecords = async () => ((await transact('readonly', (store) => store.getAll(), RECORDS)) || [])

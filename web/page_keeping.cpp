@@ -49,6 +49,22 @@ EM_JS(void, tell_line, (const char* line), {
         Module.onKeepingLine(UTF8ToString(line));
 });
 
+// The texts the page hands in joined by NUL.
+std::vector<std::string> texts_joined(const char* joined, int length)
+{
+    const std::string all(joined, size_t(length > 0 ? length : 0));
+    std::vector<std::string> texts;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos)
+            end = all.size();
+        texts.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return texts;
+}
+
 std::string record_key(bool clear, int level)
 {
     return clear ? "level-" + std::to_string(level) : "best";
@@ -174,23 +190,17 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_weigh_record(const char* fresh, const
 // holds of it, joined by NUL: "best game and 2 clears recorded", or "".
 EMSCRIPTEN_KEEPALIVE const char* velo_page_records_line(const char* records, int length)
 {
-    const std::string all(records, size_t(length > 0 ? length : 0));
     bool best = false;
     int clears = 0;
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\0', start);
-        if (end == std::string::npos)
-            end = all.size();
+    for (const std::string& text : texts_joined(records, length)) {
         RecordClaim claim;
         std::string error;
-        if (read_record(all.substr(start, end - start), "record", claim, error)) {
+        if (read_record(text, "record", claim, error)) {
             if (claim.clear)
                 ++clears;
             else
                 best = true;
         }
-        start = end + 1;
     }
     const std::string clear_words = std::to_string(clears) + (clears == 1 ? " clear" : " clears");
     answer = best && clears ? "best game and " + clear_words + " recorded"
@@ -249,18 +259,12 @@ EMSCRIPTEN_KEEPALIVE const char* velo_page_progress_line(const char* records, in
                                                          const char* pack, int pack_length,
                                                          const char* path)
 {
-    const std::string all(records, size_t(length > 0 ? length : 0));
     std::vector<PackProgress> read;
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\0', start);
-        if (end == std::string::npos)
-            end = all.size();
+    for (const std::string& text : texts_joined(records, length)) {
         PackProgress p;
         std::string error;
-        if (read_progress(all.substr(start, end - start), "record", p, error))
+        if (read_progress(text, "record", p, error))
             read.push_back(p);
-        start = end + 1;
     }
     const std::string digest = sha256_hex(std::string(pack, size_t(pack_length > 0 ? pack_length : 0)));
     answer = progress_line(read, digest, path);
