@@ -22,6 +22,9 @@ machine has a GPU per screen size, and a start sees only its own in
           then the key helper's exit;
       hold, guide   started alone: Select+Start held, or the guide button,
           pressed once the game has drawn, ends the game with status 0;
+      packs   VeloPacks.sh from the collection, velo-packs played on the
+          pad through a one-level pack to its records, the level choice and
+          the clear played back; B, B leaves with status 0 (velo_packs.py);
     and nothing of the game or the helper may be left running.
 The sound card's output, captured by QEMU to a file, must hold the title's
 music at each boot's end, where the game sat on the title: not silence,
@@ -36,7 +39,7 @@ over the firmware's file for that start), which the launch script keeps.
 A BOOT is one or more SDL:WxH:KIND,KIND... joined by "+", started in that
 order. Unless boots are named, one boot: 2.0.14 (so the folder's SDL) at
 640x480 with the pad, 720x720; the current SDL at 480x320 with both
-standalone exits and armhf; 2.0.14 at 1280x720 last. --every: a boot per
+standalone exits, armhf and velo-packs; 2.0.14 at 1280x720 last. --every: a boot per
 SDL, every size, everything at the first. A screen not seen in
 VELO_MACHINE_SCREEN_SECONDS (1800) fails."""
 import json
