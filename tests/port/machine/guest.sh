@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs on the emulated handheld (its start runs it from /roms/.machine).
 # The handheld's built-in pad is made first (uinput-pad) and stays. Then for
-# each line "NAME ARCH WAY SDL SCREEN" of the plan it starts the launch
-# script named in script:
+# each line "NAME ARCH WAY SDL SCREEN [SCRIPT]" of the plan it starts the
+# launch script SCRIPT (Velo.sh or VeloPacks.sh), or the one named in script:
 #   collection  as a collection's ports menu starts it (the stand-in control
 #               folder in /roms/ports/PortMaster);
 #   alone       as a firmware's own menu starts it: no control folder, the
@@ -16,7 +16,8 @@
 # starting with the machine's uptime in milliseconds.
 m=/roms/.machine
 cd / || exit 1
-script=/roms/ports/$(cat "$m/script")
+boot_script=$(cat "$m/script")
+script=/roms/ports/$boot_script
 mapping=$(cat /roms/ports/PortMaster/gamecontrollerdb.txt)
 ms() { awk '{ printf "%d\n", $1 * 1000 }' /proc/uptime; }
 note() { echo "$(ms) $*" >> "$m/events"; }
@@ -65,7 +66,8 @@ hold() {   # name buttons...
     note "$who: pad holds $*"
 }
 
-while read -r name arch way sdl screen; do
+while read -r name arch way sdl screen start_script; do
+    script=/roms/ports/${start_script:-$boot_script}
     hold "$name" -
     use_sdl "$sdl" || note "$name: cannot bind the current SDL"
     use_screen "$screen" || note "$name: no screen of $screen"
@@ -105,7 +107,7 @@ while read -r name arch way sdl screen; do
     done
     if kill -0 "$game" 2>/dev/null; then
         note "$name: still running after 3000 s: killed"
-        kill -KILL $(pidof velo) 2>/dev/null
+        kill -KILL $(pidof velo velo-packs) 2>/dev/null
     fi
     wait "$game"
     [ -d /roms/.machine/PortMaster.away ] && mv /roms/.machine/PortMaster.away /roms/ports/PortMaster

@@ -22,6 +22,9 @@ machine has a GPU per screen size, and a start sees only its own in
           then the key helper's exit;
       hold, guide   started alone: Select+Start held, or the guide button,
           pressed once the game has drawn, ends the game with status 0;
+      packs   VeloPacks.sh from the collection, velo-packs played on the
+          pad through a one-level pack to its records, the level choice and
+          the clear played back; B, B leaves with status 0 (velo_packs.py);
     and nothing of the game or the helper may be left running.
 The sound card's output, captured by QEMU to a file, must hold the title's
 music at each boot's end, where the game sat on the title: not silence,
@@ -36,7 +39,7 @@ over the firmware's file for that start), which the launch script keeps.
 A BOOT is one or more SDL:WxH:KIND,KIND... joined by "+", started in that
 order. Unless boots are named, one boot: 2.0.14 (so the folder's SDL) at
 640x480 with the pad, 720x720; the current SDL at 480x320 with both
-standalone exits and armhf; 2.0.14 at 1280x720 last. --every: a boot per
+standalone exits, armhf and velo-packs; 2.0.14 at 1280x720 last. --every: a boot per
 SDL, every size, everything at the first. A screen not seen in
 VELO_MACHINE_SCREEN_SECONDS (1800) fails."""
 import json
@@ -56,14 +59,15 @@ sys.path.insert(0, str(HERE.parent))
 sys.path.insert(0, str(TOP / "tests/support"))
 import match_screen  # noqa: E402
 import qmp  # noqa: E402
+import velo_packs  # noqa: E402
 
 SIZES = ["640x480", "720x720", "480x320", "1280x720"]
-KINDS = ("title", "title32", "pad", "hold", "guide")
+KINDS = ("title", "title32", "pad", "hold", "guide", "packs")
 # Every size with the SDL the port shows itself with on 2.0.14's firmwares
 # (the folder's), the firmware's current one kept at the cheapest size,
 # where the starts that need no other size go too; the last start sits on
 # the title, for the sound's check.
-DEFAULT_BOOT = "firmware:640x480:pad+firmware:720x720:title+current:480x320:title,hold,guide,title32+firmware:1280x720:title"
+DEFAULT_BOOT = "firmware:640x480:pad+firmware:720x720:title+current:480x320:title,hold,guide,title32,packs+firmware:1280x720:title"
 # The collection's mapping of the pad uinput-pad.c makes: bus 0x19 (host),
 # vendor 1, product 1, version 0x100; SDL numbers its buttons in evdev order.
 PAD_GUID = "19000000010000000100000000010000"
@@ -85,10 +89,11 @@ class Start:
         self.name, self.kind, self.sdl, self.screen = f"s{n}-{kind}", kind, sdl, screen
         self.arch = "armhf" if kind == "title32" else "aarch64"
         self.label = f"SDL {sdl}, {screen}, {kind} ({self.arch})"
+        self.script = "VeloPacks.sh" if kind == "packs" else "Velo.sh"
 
     def plan_line(self):
         way = "alone" if self.kind in ("hold", "guide") else "collection"
-        return f"{self.name} {self.arch} {way} {self.sdl} {self.screen}"
+        return f"{self.name} {self.arch} {way} {self.sdl} {self.screen} {self.script}"
 
 
 def parse_boot(text):
@@ -108,7 +113,7 @@ def parse_boot(text):
 def every_boots():
     boots = []
     for sdl in ("firmware", "current"):
-        boots.append("+".join([f"{sdl}:{SIZES[0]}:pad,hold,guide,title32"] + [f"{sdl}:{s}:title" for s in SIZES[1:]]))
+        boots.append("+".join([f"{sdl}:{SIZES[0]}:pad,hold,guide,title32,packs"] + [f"{sdl}:{s}:title" for s in SIZES[1:]]))
     return boots
 
 
@@ -207,6 +212,13 @@ class Run:
                 subprocess.run(["pnmtopng"], stdin=ppm, stdout=png, stderr=subprocess.DEVNULL)
 
     def check_start(self, start):
+        if start.kind == "packs":
+            if velo_packs.check_packs(self, start, self.replay):
+                if not self.wait_for_event(f"left {start.name}", 120):
+                    self.fail(f"{start.label}: velo-packs did not end")
+                    return
+                self.check_end(start)
+            return
         w, h = (int(v) for v in start.screen.split("x"))
         scale, left, up = match_screen.placement(w, h)
         label = start.label
@@ -258,8 +270,9 @@ class Run:
         exited = (self.events_after(f"exited {name} status ") or "").strip()
         left = (self.events_after(f"left {name} ") or "").strip()
         out = (self.roms / f".machine/{name}.out").read_text(errors="replace")
-        chosen = next((line for line in out.splitlines() if line.startswith("velo: the firmware's SDL")), "")
-        print(f"{label}: the launch script chose: {chosen.removeprefix('velo: ')}", flush=True)
+        program = "velo-packs: " if start.kind == "packs" else "velo: "
+        chosen = next((line for line in out.splitlines() if line.startswith(f"{program}the firmware's SDL")), "")
+        print(f"{label}: the launch script chose: {chosen.removeprefix(program)}", flush=True)
         if start.sdl == "firmware":
             if "the folder's SDL" not in chosen:
                 self.fail(f"{label}: the launch script kept SDL 2.0.14, which cannot show the game")
@@ -276,6 +289,13 @@ class Run:
                   flush=True)
             if f"{name}: pm_finish" in events:
                 self.fail(f"{label}: started alone, the launch script took a collection's way")
+        elif start.kind == "packs":
+            calls = ",".join(re.findall(rf"^[0-9]+ {re.escape(name)}: (get_controls|pm_finish.*|gptokeyb.*)$",
+                                        events, re.MULTILINE))
+            print(f"{label}: B on the chooser left velo-packs: status {exited} (collection calls: {calls or 'none'})",
+                  flush=True)
+            if f"{name}: pm_finish 0" not in events or f"{name}: gptokeyb velo-packs" not in events:
+                self.fail(f"{label}: the collection's key helper and pm_finish did not see velo-packs end with status 0")
         else:
             sigterm = (self.events_after(f"{name}: sigterm ") or "").strip()
             calls = ",".join(re.findall(rf"^[0-9]+ {re.escape(name)}: (get_controls|pm_finish.*|gptokeyb.*)$",
@@ -337,6 +357,8 @@ class Run:
         shutil.copy2(HERE / "guest.sh", machine_dir)
         shutil.copy2(self.machine / "tools/uinput-pad", machine_dir)
         (machine_dir / "script").write_text("Velo.sh\n")
+        if any(s.kind == "packs" for s in starts):
+            velo_packs.place_pack(self.roms)
         shutil.copytree(self.machine / "sdl-current", machine_dir / "sdl", symlinks=True)
         (machine_dir / "plan").write_text("".join(s.plan_line() + "\n" for s in starts))
         gpus = []
@@ -415,10 +437,11 @@ def main(args):
         if not shutil.which(tool):
             print(f"needs {tool}: install tools/packages-machine.txt")
             return 1
-    # The game's own launch script (the folder's other one starts velo-packs).
-    if not (folder / "Velo.sh").is_file():
-        print(f"{folder}: no launch script Velo.sh at its top")
-        return 1
+    # The game's own launch script, and velo-packs'.
+    for script in ("Velo.sh", "VeloPacks.sh"):
+        if not (folder / script).is_file():
+            print(f"{folder}: no launch script {script} at its top")
+            return 1
     if shots:
         shots.mkdir(parents=True, exist_ok=True)
         for old in shots.glob("machine-*.png"):
@@ -430,6 +453,7 @@ def main(args):
             print("FAIL: no reference pictures")
             return 1
         run = Run(folder, shots, scratch)
+        run.replay = replay
         began = now_ms()
         try:
             for n, (text, starts) in enumerate(planned, 1):
