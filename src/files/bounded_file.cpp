@@ -1,6 +1,7 @@
 #include "files/bounded_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,4 +48,24 @@ BoundedFile read_bounded_file(const std::string& path, size_t limit)
     file.text.resize(got);
     file.result = BoundedRead::READ;
     return file;
+}
+
+Found read_kept_file(const std::string& path, size_t limit, const std::string& what, std::string& text,
+                     std::string& why)
+{
+    BoundedFile file = read_bounded_file(path, limit);
+    switch (file.result) {
+    case BoundedRead::READ: text = std::move(file.text); return Found::READ;
+    case BoundedRead::MISSING: return Found::NONE;
+    case BoundedRead::NOT_PLAIN:
+        why = path + ": cannot read the " + what + ": not a plain file";
+        return Found::BAD;
+    case BoundedRead::OVER_LIMIT:
+        why = path + ": " + std::to_string(file.size) + " bytes, over the record limit of " +
+              std::to_string(limit);
+        return Found::BAD;
+    case BoundedRead::FAILED: break;
+    }
+    why = path + ": cannot read the " + what + ": " + std::strerror(file.error);
+    return Found::BAD;
 }

@@ -22,3 +22,14 @@ struct BoundedFile {
 };
 
 BoundedFile read_bounded_file(const std::string& path, size_t limit);
+
+// A file the programs keep for the player (progress, a record of play):
+// none there, its text, or a fault in one line, "PATH: cannot read the
+// WHAT: why" or that it is over the limit.
+enum class Found {
+    NONE,
+    READ,
+    BAD
+};
+Found read_kept_file(const std::string& path, size_t limit, const std::string& what, std::string& text,
+                     std::string& why);

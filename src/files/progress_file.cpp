@@ -69,31 +69,9 @@ int lock_record(const std::string& folder, const std::string& digest, std::strin
     return fd;
 }
 
-enum class Found {
-    NONE,
-    READ,
-    BAD
-};
-
-// The file's bytes, bounded; a missing file is NONE, one that cannot be
-// read or is over the limit BAD with the reason.
 Found read_bounded(const std::string& path, std::string& text, std::string& why)
 {
-    BoundedFile file = read_bounded_file(path, PROGRESS_BYTES_MAX);
-    switch (file.result) {
-    case BoundedRead::READ: text = std::move(file.text); return Found::READ;
-    case BoundedRead::MISSING: return Found::NONE;
-    case BoundedRead::NOT_PLAIN:
-        why = path + ": cannot read the progress record: not a plain file";
-        return Found::BAD;
-    case BoundedRead::OVER_LIMIT:
-        why = path + ": " + std::to_string(file.size) + " bytes, over the record limit of " +
-              std::to_string(PROGRESS_BYTES_MAX);
-        return Found::BAD;
-    case BoundedRead::FAILED: break;
-    }
-    why = path + ": cannot read the progress record: " + error_text(file.error);
-    return Found::BAD;
+    return read_kept_file(path, PROGRESS_BYTES_MAX, "progress record", text, why);
 }
 
 // rename() that never replaces what is at `to`.

@@ -13,29 +13,9 @@
 
 namespace {
 
-enum class Found {
-    NONE,
-    READ,
-    BAD
-};
-
 Found read_bounded(const std::string& path, std::string& text, std::string& why)
 {
-    BoundedFile file = read_bounded_file(path, RECORD_BYTES_MAX);
-    switch (file.result) {
-    case BoundedRead::READ: text = std::move(file.text); return Found::READ;
-    case BoundedRead::MISSING: return Found::NONE;
-    case BoundedRead::NOT_PLAIN:
-        why = path + ": cannot read the record: not a plain file";
-        return Found::BAD;
-    case BoundedRead::OVER_LIMIT:
-        why = path + ": " + std::to_string(file.size) + " bytes, over the record limit of " +
-              std::to_string(RECORD_BYTES_MAX);
-        return Found::BAD;
-    case BoundedRead::FAILED: break;
-    }
-    why = path + ": cannot read the record: " + std::strerror(file.error);
-    return Found::BAD;
+    return read_kept_file(path, RECORD_BYTES_MAX, "record", text, why);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "state/progress.h"
 
 #include "state/pack.h"
+#include "state/sha256.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -107,16 +108,6 @@ bool read_number(const std::string& text, int low, int high, int& out)
     return out >= low && out <= high;
 }
 
-bool is_digest(const std::string& text)
-{
-    if (text.size() != 64)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
-}
-
 bool is_plain_path(const std::string& text)
 {
     if (text.empty() || text.size() > PROGRESS_PATH_MAX)
@@ -176,7 +167,7 @@ bool read_progress(const std::string& text, const std::string& name, PackProgres
     }
     PackProgress r;
     line_number = 2;
-    if (!is_digest(values[0]))
+    if (!is_sha256_hex(values[0]))
         return fail("the pack's digest must be 64 lower-case hex digits");
     r.digest = values[0];
     line_number = 3;

@@ -1,6 +1,7 @@
 #include "state/record.h"
 
 #include "state/progress.h"
+#include "state/sha256.h"
 
 #include <string>
 
@@ -27,16 +28,6 @@ bool read_number(const std::string& text, unsigned long most, bool zero_allowed,
         return false;
     value = std::stoul(text);
     return value <= most && (zero_allowed || value > 0);
-}
-
-bool is_digest(const std::string& text)
-{
-    if (text.size() != 64)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -78,7 +69,7 @@ bool read_record(const std::string& text, const std::string& name, RecordClaim& 
     }
     RecordClaim read;
     if (!starts_with(lines[1], RECORD_PACK_PREFIX) ||
-        !is_digest(lines[1].substr(std::string(RECORD_PACK_PREFIX).size())))
+        !is_sha256_hex(lines[1].substr(std::string(RECORD_PACK_PREFIX).size())))
         return fault(2,
                      std::string("expected '") + RECORD_PACK_PREFIX + "' and 64 lower-case hex digits");
     read.digest = lines[1].substr(std::string(RECORD_PACK_PREFIX).size());

@@ -78,3 +78,13 @@ std::string sha256_hex(const std::string& bytes)
             out += HEX[(word >> shift) & 0xF];
     return out;
 }
+
+bool is_sha256_hex(const std::string& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}

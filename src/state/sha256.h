@@ -7,3 +7,5 @@
 
 // The digest of bytes as 64 lower-case hex digits.
 std::string sha256_hex(const std::string& bytes);
+// Whether text is such a digest.
+bool is_sha256_hex(const std::string& text);
