@@ -50,17 +50,24 @@ bool parse_shot(const std::string& arg, ReplayShot& shot, std::string& error)
     return true;
 }
 
+// The first option given of those that shape a run's input and output,
+// which --verify and --confirm make for themselves.
+const char* run_option_given(const ReplayOptions& options)
+{
+    return !options.record_file.empty()  ? "--record"
+           : options.watch               ? "--watch"
+           : !options.trace_file.empty() ? "--trace"
+           : options.no_trace            ? "--no-trace"
+           : options.paced               ? "--paced"
+           : !options.shots.empty()      ? "--shot"
+                                         : nullptr;
+}
+
 // --verify plays its own runs: of the rest, only where the game's data is.
 bool check_verify(const ReplayOptions& options, std::string& error)
 {
-    const char* extra = !options.pack_file.empty()     ? "--pack (the pack is --verify's)"
-                        : !options.record_file.empty() ? "--record"
-                        : options.watch                ? "--watch"
-                        : !options.trace_file.empty()  ? "--trace"
-                        : options.no_trace             ? "--no-trace"
-                        : options.paced                ? "--paced"
-                        : !options.shots.empty()       ? "--shot"
-                                                       : nullptr;
+    const char* extra = !options.pack_file.empty() ? "--pack (the pack is --verify's)"
+                                                   : run_option_given(options);
     if (extra) {
         error = std::string("--verify takes no ") + extra;
         return false;
@@ -129,16 +136,10 @@ bool check_helper(const ReplayOptions& options, bool have_verify, std::string& e
 // --confirm plays its record alone: of the rest, only where the game's data is.
 bool check_confirm(ReplayOptions& options, bool have_verify, std::string& error)
 {
-    const char* extra = have_verify                    ? "--verify"
-                        : !options.pack_file.empty()   ? "--pack (the pack is --confirm's)"
-                        : options.start_level != 0     ? "--start-level (the record names it)"
-                        : !options.record_file.empty() ? "--record"
-                        : options.watch                ? "--watch"
-                        : !options.trace_file.empty()  ? "--trace"
-                        : options.no_trace             ? "--no-trace"
-                        : options.paced                ? "--paced"
-                        : !options.shots.empty()       ? "--shot"
-                                                       : nullptr;
+    const char* extra = have_verify                  ? "--verify"
+                        : !options.pack_file.empty() ? "--pack (the pack is --confirm's)"
+                        : options.start_level != 0   ? "--start-level (the record names it)"
+                                                     : run_option_given(options);
     if (extra) {
         error = std::string("--confirm takes no ") + extra;
         return false;
