@@ -36,14 +36,14 @@ static bool start_program(const RunHooks& hooks)
     return true;
 }
 
-static void play_until_stopped(const Pack* pack, int start_level)
+void play_games_until_stopped(const Pack* pack, int start_level, int music_volume)
 {
     static GameState state;
     // Each run starts as a fresh program's would: the editor page plays
     // several in one process.
     state = GameState();
     state.pack = pack;
-    state.music_volume = MUSIC_VOLUME_AT_START;
+    state.music_volume = music_volume;
     // Nothing is held before the first poll.
     Buttons held;
     while (!stop_requested()) {
@@ -59,7 +59,7 @@ int run_program(const RunHooks& hooks, const Pack* pack, int start_level)
 {
     if (!start_program(hooks))
         return 1;
-    play_until_stopped(pack, start_level);
+    play_games_until_stopped(pack, start_level, MUSIC_VOLUME_AT_START);
     return 0;
 }
 

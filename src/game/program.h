@@ -40,6 +40,11 @@ int run_pack_program(const RunHooks& hooks, const Pack& pack, const std::string&
                      const std::string& path, const PackKeeping& keeping, const PlayRecorder* recorder,
                      const RecordPlayer* player);
 
+// The run's games from a fresh game state, the title and then a game
+// started at `start_level`, until the hooks stop the run: the program's,
+// and a record's played back.
+void play_games_until_stopped(const Pack* pack, int start_level, int music_volume);
+
 // What a fresh program's run starts with, bar the devices: the hooks, the
 // game's random numbers and the device's run. velo-packs starts each game
 // so, and a game recorded there plays back as a run of its own.

@@ -1,10 +1,7 @@
 #include "game/record_playback.h"
 
 #include "core/hooks.h"
-#include "game/frame_loop.h"
 #include "game/program.h"
-#include "game/title.h"
-#include "state/state.h"
 
 #include <algorithm>
 
@@ -50,7 +47,6 @@ bool playback_stopped()
 void play_record_back(const Pack& pack, int start_level, int music_volume, const RecordPlayer& player)
 {
     static RunHooks hooks;
-    static GameState state;
     playback = Playback();
     playback.device = run_hooks;
     playback.player = &player;
@@ -62,16 +58,6 @@ void play_record_back(const Pack& pack, int start_level, int music_volume, const
     hooks.stopped = playback_stopped;
     // As the record's own run began: a fresh program's.
     start_run_afresh(hooks);
-    state = GameState();
-    state.pack = &pack;
-    state.music_volume = music_volume;
-    Buttons held;
-    while (!stop_requested()) {
-        run_intro(state, held);
-        if (stop_requested())
-            break;
-        start_game_at_level(state, start_level);
-        run_level_loop(state, held);
-    }
+    play_games_until_stopped(&pack, start_level, music_volume);
     start_run_afresh(*playback.device);
 }
