@@ -11,10 +11,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <random>
-#include <sched.h>
 #include <signal.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -227,26 +225,12 @@ TEST(files_progress_file, a_full_disk_is_one_line_and_keeps_the_old_record)
     if (geteuid() != 0)
         GTEST_SKIP() << "a full disk is a small tmpfs, and mounting one needs root";
     ScratchDir dir("progress_full");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The tmpfs is this child's alone and goes with it.
-        auto say = [&](const std::string& line) {
-            if (write(out[1], line.data(), line.size()) < 0)
-                _exit(3);
-            _exit(0);
-        };
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
-            say("skip: cannot mount a tmpfs here");
+    const std::string said = on_small_disk(dir.path, "64k", [&]() -> std::string {
         const std::string folder = dir / "velo", path = progress_file_path(folder, DIGEST);
         PackProgress p = record_with_best(10);
         std::string error, note;
         if (!save_progress(folder, p, error, note))
-            say("the first write failed: " + error);
+            return "the first write failed: " + error;
         const std::string old_text = read_file(path);
         // The rest of the disk filled.
         if (FILE* fill = std::fopen((dir / "fill").c_str(), "wb")) {
@@ -258,18 +242,10 @@ TEST(files_progress_file, a_full_disk_is_one_line_and_keeps_the_old_record)
         }
         p = record_with_best(20);
         const bool ok = save_progress(folder, p, error, note);
-        say(std::string(ok ? "written" : "refused") + "\n" + error + "\n" +
-            (read_file(path) == old_text ? "old kept" : "old lost") + "\n" +
-            (access((path + ".new").c_str(), F_OK) == 0 ? "new left" : "no new left"));
-    }
-    close(out[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+        return std::string(ok ? "written" : "refused") + "\n" + error + "\n" +
+               (read_file(path) == old_text ? "old kept" : "old lost") + "\n" +
+               (access((path + ".new").c_str(), F_OK) == 0 ? "new left" : "no new left");
+    });
     if (said.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << said.substr(6);
     const std::string path = progress_file_path(dir / "velo", DIGEST);

@@ -11,10 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sched.h>
 #include <signal.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -130,24 +128,11 @@ TEST(files_record_file, a_full_disk_is_one_line_and_keeps_the_old_record)
     if (geteuid() != 0)
         GTEST_SKIP() << "a full disk is a small tmpfs, and mounting one needs root";
     ScratchDir dir("record_full");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto say = [&](const std::string& line) {
-            if (write(out[1], line.data(), line.size()) < 0)
-                _exit(3);
-            _exit(0);
-        };
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=256k") != 0)
-            say("skip: cannot mount a tmpfs here");
+    const std::string said = on_small_disk(dir.path, "256k", [&]() -> std::string {
         const std::string folder = dir / "velo", path = record_file_path(folder, DIGEST, true, 1);
         std::string note;
         if (!keep(folder, RecordClaim{DIGEST, 1, true, 0, 500}, "START\n", note))
-            say("the first write failed");
+            return "the first write failed";
         const std::string old_text = read_file(path);
         // A faster clear whose recording is more than the disk has left.
         const RecordClaim faster{DIGEST, 1, true, 0, 400};
@@ -155,18 +140,10 @@ TEST(files_record_file, a_full_disk_is_one_line_and_keeps_the_old_record)
         std::string error;
         const bool ok = keep_record(folder, faster, write_record(faster, std::string(300000, '\n')),
                                     kept, error, note);
-        say(std::string(ok ? "written" : "refused") + "\n" + error + "\n" +
-            (read_file(path) == old_text ? "old kept" : "old lost") + "\n" +
-            (access((path + ".new").c_str(), F_OK) == 0 ? "new left" : "no new left"));
-    }
-    close(out[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+        return std::string(ok ? "written" : "refused") + "\n" + error + "\n" +
+               (read_file(path) == old_text ? "old kept" : "old lost") + "\n" +
+               (access((path + ".new").c_str(), F_OK) == 0 ? "new left" : "no new left");
+    });
     if (said.rfind("skip: ", 0) == 0)
         GTEST_SKIP() << said.substr(6);
     const std::string path = record_file_path(dir / "velo", DIGEST, true, 1);

@@ -2,6 +2,7 @@
 // whole files read and written in one call.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,10 @@ std::string read_file(const std::string& path);
 bool write_file(const std::string& path, const std::string& bytes);
 
 std::vector<std::string> lines_of(const std::string& text);
+
+// Runs `work` in a child process of its own, with a tmpfs of `size`
+// ("256k") mounted over `folder` in a mount namespace of the child's, so
+// the disk goes with it, and answers what `work` answers; or "skip: WHY"
+// when no tmpfs could be mounted there (mounting needs root).
+std::string on_small_disk(const std::string& folder, const char* size,
+                          const std::function<std::string()>& work);
