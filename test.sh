@@ -44,6 +44,10 @@ lists=(packages-build.txt packages-test.txt packages-assets.txt)
 bash tools/install-packages.sh "${lists[@]}" || exit 1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs="$(nproc)"
+. tools/disk-watch.sh
+# What a fresh clone's run takes at its peak, in MiB, build folders and
+# temporary files together (measured: 4.7 GiB for --all, under 1 GiB else).
+if [ "$all" = 1 ]; then disk_watch_start 6144; else disk_watch_start 1536; fi
 # Twice as many tests as cores: the window tests wait on the game's own pace
 # for two thirds of their time, and would leave the cores idle.
 test_jobs=$((jobs * 2))
@@ -115,4 +119,5 @@ if [ "$all" = 1 ]; then
     join_beside
 fi
 print_step_times
+disk_watch_stop
 print_failures

@@ -8,6 +8,7 @@
 // (or the page asks it not to wait), so a page never mixes two versions.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
@@ -16,6 +17,11 @@ if (!modules) {
   console.error('usage: precache.mjs WEB_FOLDER NODE_MODULES');
   process.exit(2);
 }
+// Workbox bundles the worker in a folder of the system's temporary place
+// and leaves it there: give it one of ours, removed when done.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velo-precache-'));
+process.env.TMPDIR = scratch;
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
 const { generateSW } = createRequire(path.join(path.resolve(modules), 'here.js'))('workbox-build');
 const root = path.resolve(folder);
 

@@ -60,7 +60,10 @@ for lib in libsdl1.2debian libsdl-mixer1.2 libc6; do
 done
 
 echo "== lintian"
-lintian --fail-on error,warning --info "$deb" || fail "lintian reports errors or warnings"
+# Lintian leaves its scratch databases behind in TMPDIR: keep them in ours.
+mkdir -p "$work/lintian-tmp"
+TMPDIR=$work/lintian-tmp lintian --fail-on error,warning --info "$deb" || fail "lintian reports errors or warnings"
+rm -rf "$work/lintian-tmp"
 
 installed=0
 cleanup() { [ $installed -eq 1 ] && dpkg_waiting --purge velo >/dev/null || true; }
