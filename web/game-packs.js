@@ -35,8 +35,13 @@ window.VeloGamePacks = (() => {
 
   // Each kept pack's progress and records in its choice; run once the
   // engine is there.
+  // What an earlier page left unfinished is kept before anything is read.
+  const takeRescued = () => VeloPackStore.takeRescuedKeeps({
+    mergeProgress: VeloEngine.mergeProgress, weighRecord: VeloEngine.weighRecord }).catch(() => {});
+
   async function showProgress() {
     let progress, records;
+    await takeRescued();
     try {
       [progress, records] = await Promise.all([VeloPackStore.allProgress(), VeloPackStore.allRecords()]);
     } catch {
@@ -60,7 +65,7 @@ window.VeloGamePacks = (() => {
     const say = (line) => sayFailure(line);
     window.Module.onKeepingLine = say;
     window.Module.onKeepProgress = (ours) => {
-      VeloPackStore.keepProgress(digest, (stored) => VeloEngine.mergeProgress(stored, ours, `${record.title}'s progress`))
+      VeloPackStore.keepProgress(digest, ours, `${record.title}'s progress`, VeloEngine.mergeProgress)
         .then((aside) => aside && say(`${aside}; kept aside, and the progress starts afresh`),
           () => say(VeloPackStore.failing()));
     };
@@ -70,7 +75,7 @@ window.VeloGamePacks = (() => {
     window.addEventListener('pagehide', keepSoFar);
     document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keepSoFar(); });
     window.Module.onKeepRecord = (key, text) => {
-      VeloPackStore.keepRecord(digest, key, text, (stored) => VeloEngine.weighRecord(text, stored, `${record.title}'s ${key} record`))
+      VeloPackStore.keepRecord(digest, key, text, `${record.title}'s ${key} record`, VeloEngine.weighRecord)
         .then((aside) => aside && say(`${aside}; kept aside`), () => say(VeloPackStore.failing()));
     };
   }
@@ -83,6 +88,7 @@ window.VeloGamePacks = (() => {
     if (!answer.ok) return answer.error;
     const digest = VeloEngine.sha256(record.text);
     let progress = '', records = [];
+    await takeRescued();
     try {
       [progress, records] = await Promise.all([VeloPackStore.progressOf(digest), VeloPackStore.recordsOf(digest)]);
     } catch (error) {

@@ -152,6 +152,9 @@ window.VeloMyPacks = (() => {
       note(`the packs kept in this browser cannot be read: ${error.message}`);
       return;
     }
+    // What a page left unfinished is kept first.
+    await VeloPackStore.takeRescuedKeeps({ mergeProgress: VeloEngine.mergeProgress, weighRecord: VeloEngine.weighRecord })
+      .catch(() => {});
     progress = await VeloPackStore.allProgress().catch(() => []);
     records = await VeloPackStore.allRecords().catch(() => []);
     recordUrls.forEach((url) => URL.revokeObjectURL(url));

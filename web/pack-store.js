@@ -22,6 +22,10 @@ window.VeloPackStore = (() => {
   // written here at once (localStorage writes at once), and taken into the
   // database by the next page.
   const RESCUE_PREFIX = 'velo-pack-rescue:';
+  // The same for progress and records of play: each is written here before
+  // its transaction starts and removed once it is done, so one the page did
+  // not live to finish is kept by the next page (takeRescuedKeeps).
+  const KEEP_RESCUE_PREFIX = 'velo-keep-rescue:';
 
   let opened = null;
   function db() {
@@ -186,8 +190,14 @@ window.VeloPackStore = (() => {
   // was there, and two pages at once lose neither's. `extra`: the fields
   // each record carries beside its key and text. Answers the aside line,
   // or null; `what` names it in a failure's line.
-  async function keepDecided(storeName, keyPath, key, extra, decide, what) {
+  async function keepDecided(storeName, keyPath, key, extra, decide, what, rescue) {
     let aside = null;
+    const rescueKey = `${KEEP_RESCUE_PREFIX}${storeName}:${key}`, rescueText = JSON.stringify(rescue);
+    try {
+      localStorage.setItem(rescueKey, rescueText);
+    } catch {
+      // Full too: the database's write below is the one chance left.
+    }
     try {
       await transact('readwrite', (store) => {
         const request = store.get(key);
@@ -202,6 +212,8 @@ window.VeloPackStore = (() => {
         };
         return null;
       }, storeName);
+      // A newer keep of the same key may have replaced the rescue since.
+      if (localStorage.getItem(rescueKey) === rescueText) localStorage.removeItem(rescueKey);
       tell(null);
       askPersistence();
       return aside;
@@ -211,14 +223,15 @@ window.VeloPackStore = (() => {
     }
   }
 
-  // Keeps a play's progress: merge(stored text or '') answers {text,
-  // error}, the two as one, so two pages playing at once lose neither's
-  // progress. A stored record that cannot be read is kept aside. Answers
-  // the line of a record kept aside, or null.
-  const keepProgress = (digest, merge) => keepDecided(PROGRESS, 'digest', digest, {}, (stored) => {
-    const merged = merge(stored);
+  // Keeps a play's progress, the text `ours` named `name`: merge(stored
+  // text or '', ours, name) answers {text, error}, the two as one, so two
+  // pages playing at once lose neither's progress. A stored record that
+  // cannot be read is kept aside. Answers the line of a record kept aside,
+  // or null.
+  const keepProgress = (digest, ours, name, merge) => keepDecided(PROGRESS, 'digest', digest, {}, (stored) => {
+    const merged = merge(stored, ours, name);
     return { text: merged.text, aside: merged.error };
-  }, 'progress');
+  }, 'progress', { digest, text: ours, name });
 
   // One pack's progress text, or '' for none.
   const progressOf = async (digest) => {
@@ -230,14 +243,46 @@ window.VeloPackStore = (() => {
   const recordsOf = async (digest) => ((await transact('readonly', (store) => store.index('digest').getAll(digest), RECORDS)) || [])
     .filter((r) => !r.key.includes('.bad-')).map((r) => ({ key: r.key.slice(digest.length + 1), text: String(r.text) }));
 
-  // Keeps a record of play under DIGEST.KEY: weigh(stored text or '')
-  // answers {keep: write|leave|aside, why}, so two pages playing at once
-  // keep the better. One that cannot be read is kept aside. Answers the
-  // line of a record kept aside, or null.
-  const keepRecord = (digest, key, text, weigh) => keepDecided(RECORDS, 'key', `${digest}.${key}`, { digest }, (stored) => {
-    const weighed = weigh(stored);
+  // Keeps a record of play, `text` named `name`, under DIGEST.KEY:
+  // weigh(text, stored text or '', name) answers {keep: write|leave|aside,
+  // why}, so two pages playing at once keep the better. One that cannot be
+  // read is kept aside. Answers the line of a record kept aside, or null.
+  const keepRecord = (digest, key, text, name, weigh) => keepDecided(RECORDS, 'key', `${digest}.${key}`, { digest }, (stored) => {
+    const weighed = weigh(text, stored, name);
     return { text: weighed.keep === 'leave' ? '' : text, aside: weighed.keep === 'aside' ? weighed.why : null };
-  }, 'record');
+  }, 'record', { digest, key, text, name });
+
+  // Keeps again what a page left unfinished, through the game's own merge
+  // and weigh ({ mergeProgress, weighRecord }, as keepProgress and
+  // keepRecord take them): the progress merged, a record kept only if it
+  // beats the one held, so one that did land after all changes nothing.
+  // A rescue that cannot be read is dropped; one whose write fails again is
+  // kept for the next page.
+  async function takeRescuedKeeps({ mergeProgress, weighRecord }) {
+    const sound = (entry) => entry && /^[0-9a-f]{64}$/.test(entry.digest) && typeof entry.text === 'string' &&
+      typeof entry.name === 'string' && (entry.key === undefined || /^(best|level-[1-9]\d{0,2})$/.test(entry.key));
+    for (const rescueKey of Object.keys(localStorage).filter((k) => k.startsWith(KEEP_RESCUE_PREFIX))) {
+      let entry;
+      try {
+        entry = JSON.parse(localStorage.getItem(rescueKey));
+      } catch {
+        entry = null;
+      }
+      const storeName = rescueKey.slice(KEEP_RESCUE_PREFIX.length).split(':')[0];
+      // Progress the game's reader refuses would only put the held one aside.
+      if (!sound(entry) || (storeName === PROGRESS ? entry.key !== undefined || !mergeProgress('', entry.text, entry.name).text
+        : storeName !== RECORDS || entry.key === undefined)) {
+        localStorage.removeItem(rescueKey);
+        continue;
+      }
+      try {
+        if (storeName === PROGRESS) await keepProgress(entry.digest, entry.text, entry.name, mergeProgress);
+        else await keepRecord(entry.digest, entry.key, entry.text, entry.name, weighRecord);
+      } catch {
+        // Kept for the next page.
+      }
+    }
+  }
 
   // Every record's text, but those kept aside, for the lists.
   const allRecords = async () => ((await transact('readonly', (store) => store.getAll(), RECORDS)) || [])
@@ -248,7 +293,7 @@ window.VeloPackStore = (() => {
   const progressPath = (record) => `my packs/${record.id}`;
 
   return {
-    list, get, allProgress, keepProgress, progressOf, recordsOf, keepRecord, allRecords, progressPath, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
+    list, get, allProgress, keepProgress, progressOf, recordsOf, keepRecord, allRecords, takeRescuedKeeps, progressPath, put, update, keepSoon, flush, settled, newId, persisted, askPersistence,
     onWrite: (listener) => listeners.push(listener),
     failing: () => lastFailure,
   };

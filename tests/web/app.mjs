@@ -549,6 +549,47 @@ try {
   `My packs offers the pack's records as files (${recordNames.join(', ')}); the best game's downloads as the record confirmed`);
   await packsPage.screenshot({ path: path.join(outFolder, 'my-packs-progress.png') });
   await packsPage.close();
+  // A keep the page did not live to finish is kept by the next page from
+  // its rescue copy: the clear record taken out of the database, then its
+  // keep stopped, and a progress with a better score stopped too.
+  const stopped = await game.evaluate(async (keptText) => {
+    const S = window.VeloPackStore, E = window.VeloEngine;
+    const digest = keptText.match(/^pack ([0-9a-f]{64})$/m)[1];
+    const clear = (await S.recordsOf(digest)).find((r) => r.key === 'level-1').text;
+    await new Promise((resolve, reject) => {
+      const request = indexedDB.open('velo');
+      request.onsuccess = () => {
+        const tx = request.result.transaction('records', 'readwrite');
+        tx.objectStore('records').delete(`${digest}.level-1`);
+        tx.oncomplete = () => { request.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    });
+    const put = IDBObjectStore.prototype.put;
+    // As a page gone mid-write: the transaction never completes.
+    IDBObjectStore.prototype.put = function () {
+      try { this.transaction.abort(); } catch { /* aborted already */ }
+      return {};
+    };
+    const ends = await Promise.all([
+      S.keepProgress(digest, keptText.replace(/^best \d+$/m, 'best 999999'), 'a test', E.mergeProgress),
+      S.keepRecord(digest, 'level-1', clear, 'a test', E.weighRecord),
+    ].map((keep) => keep.then(() => 'kept', () => 'stopped')));
+    IDBObjectStore.prototype.put = put;
+    return { ends, records: (await S.recordsOf(digest)).map((r) => r.key).join(),
+      rescues: Object.keys(localStorage).filter((k) => k.startsWith('velo-keep-rescue:')).length };
+  }, kept);
+  await game.reload();
+  await gameReady(game);
+  await waitFor(game, 'the rescued progress shown', () => document.getElementById('pack-select').textContent.includes('best 999,999'), 10000);
+  const rescued = await game.evaluate(async () => ({
+    shown: [...document.getElementById('pack-select').options].map((o) => o.textContent).find((t) => t.startsWith('Crash test')),
+    rescues: Object.keys(localStorage).filter((k) => k.startsWith('velo-keep-rescue:')).length,
+  }));
+  check(stopped.ends.join() === 'stopped,stopped' && stopped.records === 'best' && stopped.rescues === 2 &&
+    /: 1 of 1 reached, 1 cleared, best 999,999; best game and 1 clear recorded$/.test(rescued.shown) && rescued.rescues === 0,
+  `keeps whose writes never finished (${stopped.ends.join(', ')}, ${stopped.rescues} rescue copies) are kept by the next page: "${rescued.shown}", ` +
+    `${rescued.rescues} copies left`);
   // Installed and started as an app, through the protocol's PWA domain;
   // its page counts frames as the others do.
   await context.addInitScript(countFrames);
