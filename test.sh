@@ -47,7 +47,7 @@ jobs="$(nproc)"
 . tools/disk-watch.sh
 # What a fresh clone's run takes at its peak, in MiB, build folders and
 # temporary files together (measured: 4.7 GiB for --all, under 1 GiB else).
-if [ "$all" = 1 ]; then disk_watch_start 6144; else disk_watch_start 1536; fi
+if [ "$all" = 1 ]; then disk_watch_start 5120; else disk_watch_start 1024; fi
 # Twice as many tests as cores: the window tests wait on the game's own pace
 # for two thirds of their time, and would leave the cores idle.
 test_jobs=$((jobs * 2))
