@@ -39,7 +39,7 @@ disk_watch_stop() {
     kill "$disk_watch_pid" 2>/dev/null
     wait "$disk_watch_pid" 2>/dev/null
     local lowest
-    lowest=$(sort -n "$disk_watch_file" | awk 'NF == 2 && $1 != "" { print; exit }')
+    lowest=$(sort -n "$disk_watch_file" | awk '$1 ~ /^[0-9]+$/ { print; exit }')
     rm -f "$disk_watch_file"
     [ ${#failed_steps[@]} -gt 0 ] && [ -n "$lowest" ] && [ "${lowest%% *}" -lt 512 ] &&
         echo "The disk was nearly full during the run: as little as ${lowest%% *} MiB free for ${lowest#* }; a step may have failed for want of room"

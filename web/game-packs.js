@@ -33,12 +33,12 @@ window.VeloGamePacks = (() => {
     $('pack-choice').hidden = !packs.length;
   }
 
-  // Each kept pack's progress and records in its choice; run once the
-  // engine is there.
   // What an earlier page left unfinished is kept before anything is read.
   const takeRescued = () => VeloPackStore.takeRescuedKeeps({
     mergeProgress: VeloEngine.mergeProgress, weighRecord: VeloEngine.weighRecord }).catch(() => {});
 
+  // Each kept pack's progress and records in its choice; run once the
+  // engine is there.
   async function showProgress() {
     let progress, records;
     await takeRescued();

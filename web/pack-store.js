@@ -270,8 +270,10 @@ window.VeloPackStore = (() => {
       }
       const storeName = rescueKey.slice(KEEP_RESCUE_PREFIX.length).split(':')[0];
       // Progress the game's reader refuses would only put the held one aside.
-      if (!sound(entry) || (storeName === PROGRESS ? entry.key !== undefined || !mergeProgress('', entry.text, entry.name).text
-        : storeName !== RECORDS || entry.key === undefined)) {
+      const usable = sound(entry) && (storeName === PROGRESS
+        ? entry.key === undefined && !!mergeProgress('', entry.text, entry.name).text
+        : storeName === RECORDS && entry.key !== undefined);
+      if (!usable) {
         localStorage.removeItem(rescueKey);
         continue;
       }
